@@ -1,0 +1,279 @@
+// The context defaults, the output functions, the link-printer table and the
+// per-packet print handler.
+#include "dissect/dissect.h"
+
+#include "printers/printers.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+const char *program_name = "pacsift";
+
+// ---------------------------------------------------------------------------
+// Output buffer.  Text collects here and goes to standard output in large
+// blocks; with -l it is written and flushed at the end of every packet.
+
+namespace {
+
+constexpr size_t output_capacity = 1 << 16;
+char output_buffer[output_capacity];
+size_t output_used;
+bool output_line_buffered;
+
+void output_drain()
+{
+    if (output_used != 0) {
+        fwrite(output_buffer, 1, output_used, stdout);
+        output_used = 0;
+    }
+}
+
+} // namespace
+
+void set_output_line_buffered(bool on)
+{
+    output_line_buffered = on;
+    if (on)
+        setlinebuf(stdout);
+}
+
+void flush_output()
+{
+    output_drain();
+    fflush(stdout);
+}
+
+void output_write(const char *text, size_t n)
+{
+    if (n > output_capacity - output_used) {
+        output_drain();
+        if (n > output_capacity) {
+            fwrite(text, 1, n, stdout);
+            return;
+        }
+    }
+    memcpy(output_buffer + output_used, text, n);
+    output_used += n;
+}
+
+size_t output_take(char *dst, size_t size)
+{
+    size_t n = output_used < size ? output_used : size;
+    memcpy(dst, output_buffer, n);
+    memmove(output_buffer, output_buffer + n, output_used - n);
+    output_used -= n;
+    return n;
+}
+
+static int output_vformat(const char *fmt, va_list ap)
+{
+    size_t room = output_capacity - output_used;
+    va_list copy;
+    va_copy(copy, ap);
+    int n = vsnprintf(output_buffer + output_used, room, fmt, copy);
+    va_end(copy);
+    if (n < 0)
+        return n;
+    if (size_t(n) < room) {
+        output_used += size_t(n);
+        return n;
+    }
+    output_drain();
+    if (size_t(n) < output_capacity) {
+        vsnprintf(output_buffer, output_capacity, fmt, ap);
+        output_used = size_t(n);
+        return n;
+    }
+    return vfprintf(stdout, fmt, ap);
+}
+
+int context_print(dissect_context *, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    int n = output_vformat(fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+static void diagnostic(const char *prefix, const char *fmt, va_list ap)
+{
+    flush_output();
+    fprintf(stderr, "%s: %s", program_name, prefix);
+    vfprintf(stderr, fmt, ap);
+    size_t len = strlen(fmt);
+    if (len != 0 && fmt[len - 1] != '\n')
+        fputc('\n', stderr);
+}
+
+void context_error(dissect_context *, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    diagnostic("", fmt, ap);
+    va_end(ap);
+    exit(1);
+}
+
+void context_warning(dissect_context *, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    diagnostic("WARNING: ", fmt, ap);
+    va_end(ap);
+}
+
+void report_error(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    diagnostic("", fmt, ap);
+    va_end(ap);
+    exit(1);
+}
+
+void report_warning(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    diagnostic("WARNING: ", fmt, ap);
+    va_end(ap);
+}
+
+void context_default_print(dissect_context *ctx, const uint8_t *bytes, unsigned length)
+{
+    hex_ascii_dump(ctx, "\n\t", bytes, length);
+}
+
+void init_dissect_context(dissect_context *ctx)
+{
+    *ctx = dissect_context{};
+    ctx->snaplen = 262144;
+    ctx->link_type_request = -1;
+    ctx->ts_type_request = -1;
+    ctx->optimize_filter = 1;
+    ctx->immediate = 0;
+    ctx->print_callback = context_print;
+    ctx->error_callback = context_error;
+    ctx->warning_callback = context_warning;
+    ctx->default_print = context_default_print;
+}
+
+// ---------------------------------------------------------------------------
+// Checked reads.
+
+#ifdef PACSIFT_CHECKED
+const dissect_context *checked_context;
+
+void checked_read_fault(const char *reader, const uint8_t *p, size_t n)
+{
+    const dissect_context *c = checked_context;
+    fprintf(stderr,
+            "%s: checked read fault: %s of %zu byte(s) at offset %td outside the captured bytes "
+            "[0, %td)\n",
+            program_name, reader, n, p - c->packet_start, c->snapend - c->packet_start);
+    abort();
+}
+#endif
+
+// ---------------------------------------------------------------------------
+// Link printers, by libpcap data-link type.
+
+static constexpr link_printer link_printers[] = {
+    {DLT_EN10MB, print_ethernet_link},
+    {DLT_NETANALYZER, print_netanalyzer_link},
+    {DLT_NETANALYZER_TRANSPARENT, print_netanalyzer_transparent_link},
+};
+
+link_printer_fn lookup_link_printer(int type)
+{
+    for (const link_printer &row : link_printers)
+        if (row.type == type)
+            return row.printer;
+    if (type == 149) {
+        for (const link_printer &row : link_printers)
+            if (row.type == DLT_PKTAP)
+                return row.printer;
+    }
+    return nullptr;
+}
+
+void select_link_printer(print_binding *binding, int type)
+{
+    binding->printer = lookup_link_printer(type);
+    if (binding->printer != nullptr)
+        return;
+    const char *name = pcap_datalink_val_to_name(type);
+    if (name != nullptr) {
+        binding->ctx->link_type_name = name;
+        report_error("packet printing is not supported for link type %s: use -w", name);
+    }
+    report_error("packet printing is not supported for link type %d: use -w", type);
+}
+
+// ---------------------------------------------------------------------------
+// The print handler.
+
+uint32_t packet_counter;
+volatile sig_atomic_t handler_depth;
+volatile sig_atomic_t stats_requested;
+
+void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
+{
+    auto *binding = reinterpret_cast<print_binding *>(user);
+    dissect_context *ctx = binding->ctx;
+
+    ++packet_counter;
+    handler_depth = handler_depth + 1;
+    if (ctx->number_packets)
+        PRINT("%5u  ", packet_counter);
+    print_timestamp(ctx, h);
+
+#ifdef PACSIFT_CHECKED
+    // Print from an exact-size copy, so that the address sanitizer also
+    // catches any access past the captured bytes.
+    std::vector<uint8_t> copy(bytes, bytes + h->caplen);
+    bytes = copy.data();
+    ctx->packet_start = bytes;
+    checked_context = ctx;
+#else
+    ctx->packet_start = bytes;
+#endif
+    ctx->snapend = bytes + h->caplen;
+    unsigned hdrlen = binding->printer(ctx, h, bytes);
+    ctx->packet_start = bytes;
+    ctx->snapend = bytes + h->caplen;
+
+    int level = ctx->hex_ascii_level ? ctx->hex_ascii_level : ctx->hex_level ? ctx->hex_level : ctx->ascii_level;
+    if (level != 0) {
+        const uint8_t *from = bytes;
+        unsigned n = h->caplen;
+        if (level == 1) {
+            from = hdrlen < h->caplen ? bytes + hdrlen : nullptr;
+            n = hdrlen < h->caplen ? h->caplen - hdrlen : 0;
+        }
+        if (from != nullptr) {
+            if (ctx->hex_ascii_level)
+                hex_ascii_dump(ctx, "\n\t", from, n);
+            else if (ctx->hex_level)
+                hex_dump(ctx, "\n\t", from, n);
+            else
+                ascii_dump(ctx, from, n);
+        }
+    }
+    output_write("\n", 1);
+    if (output_line_buffered)
+        flush_output();
+#ifdef PACSIFT_CHECKED
+    ctx->packet_start = nullptr;
+    ctx->snapend = nullptr;
+    checked_context = nullptr;
+#endif
+
+    handler_depth = handler_depth - 1;
+    if (stats_requested != 0)
+        report_capture_stats(0);
+}

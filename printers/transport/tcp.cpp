@@ -1,0 +1,5 @@
+// Placeholder definitions; replaced by the real printers.
+#include "printers/printers.h"
+
+void tcp_print(dissect_context */*ctx*/, const uint8_t */*p*/, unsigned /*length*/, const uint8_t */*ip_header*/, int /*fragmented*/) { }
+void reset_tcp_state() { }
