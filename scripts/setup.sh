@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the build and the tests need, through apt-get, when missing.
+# Quiet and quick when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake g++ make pkg-config          # the build
+  libpcap-dev                        # capture, filters, save files
+  libssl-dev                         # ESP decryption, MD5 signatures
+  libgtest-dev                       # unit and printer tests
+  clang libclang-rt-14-dev           # libFuzzer targets
+  python3 python3-scapy              # capture-file generators
+  iproute2 iputils-ping ethtool socat procps   # live tests in network namespaces
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -ne 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
