@@ -68,7 +68,8 @@ size_t output_take(char *dst, size_t size)
     return n;
 }
 
-static int output_vformat(const char *fmt, va_list ap)
+// Slow path: the C library formats the whole call.
+static int output_vformat_libc(const char *fmt, va_list ap)
 {
     size_t room = output_capacity - output_used;
     va_list copy;
@@ -88,6 +89,257 @@ static int output_vformat(const char *fmt, va_list ap)
         return n;
     }
     return vfprintf(stdout, fmt, ap);
+}
+
+namespace {
+
+inline void out_char(char c, int &count)
+{
+    if (output_used == output_capacity)
+        output_drain();
+    output_buffer[output_used++] = c;
+    ++count;
+}
+
+inline void out_fill(char c, int n, int &count)
+{
+    while (n-- > 0)
+        out_char(c, count);
+}
+
+inline void out_text(const char *t, size_t n, int &count)
+{
+    output_write(t, n);
+    count += int(n);
+}
+
+struct conversion {
+    bool left = false, zero = false, plus = false, space = false, alt = false;
+    int width = 0;
+    int precision = -1;
+};
+
+// Emits an integer conversion: digits already in [digits, digits+ndigits).
+void out_number(const conversion &cv, const char *prefix, size_t nprefix, const char *digits, int ndigits,
+                int &count)
+{
+    int zeros = 0;
+    if (cv.precision >= 0) {
+        if (ndigits < cv.precision)
+            zeros = cv.precision - ndigits;
+    }
+    int total = int(nprefix) + zeros + ndigits;
+    int pad = cv.width > total ? cv.width - total : 0;
+    if (!cv.left && !(cv.zero && cv.precision < 0))
+        out_fill(' ', pad, count);
+    out_text(prefix, nprefix, count);
+    if (!cv.left && cv.zero && cv.precision < 0)
+        out_fill('0', pad, count);
+    out_fill('0', zeros, count);
+    out_text(digits, size_t(ndigits), count);
+    if (cv.left)
+        out_fill(' ', pad, count);
+}
+
+} // namespace
+
+// Formats printer output straight into the output buffer.  The conversions
+// the printers use (d i u x X o c s p with flags, width, precision and
+// length modifiers) are handled here; anything else goes to the C library.
+static int output_vformat(const char *fmt, va_list ap)
+{
+    for (const char *s = fmt; *s != '\0'; ++s) {
+        if (*s != '%')
+            continue;
+        const char *c = s + 1;
+        while (*c == '-' || *c == '0' || *c == '+' || *c == ' ' || *c == '#')
+            ++c;
+        if (*c == '*')
+            ++c;
+        else
+            while (*c >= '0' && *c <= '9')
+                ++c;
+        if (*c == '.') {
+            ++c;
+            if (*c == '*')
+                ++c;
+            else
+                while (*c >= '0' && *c <= '9')
+                    ++c;
+        }
+        while (*c == 'h' || *c == 'l' || *c == 'z' || *c == 'j' || *c == 't')
+            ++c;
+        if (strchr("diuxXocs%", *c) == nullptr || *c == '\0')
+            return output_vformat_libc(fmt, ap);
+        s = c;
+    }
+
+    int count = 0;
+    const char *s = fmt;
+    while (*s != '\0') {
+        const char *run = s;
+        while (*s != '\0' && *s != '%')
+            ++s;
+        if (s != run)
+            out_text(run, size_t(s - run), count);
+        if (*s == '\0')
+            break;
+        ++s;
+        conversion cv;
+        for (;; ++s) {
+            if (*s == '-')
+                cv.left = true;
+            else if (*s == '0')
+                cv.zero = true;
+            else if (*s == '+')
+                cv.plus = true;
+            else if (*s == ' ')
+                cv.space = true;
+            else if (*s == '#')
+                cv.alt = true;
+            else
+                break;
+        }
+        if (*s == '*') {
+            cv.width = va_arg(ap, int);
+            if (cv.width < 0) {
+                cv.left = true;
+                cv.width = -cv.width;
+            }
+            ++s;
+        } else {
+            while (*s >= '0' && *s <= '9')
+                cv.width = cv.width * 10 + (*s++ - '0');
+        }
+        if (*s == '.') {
+            ++s;
+            cv.precision = 0;
+            if (*s == '*') {
+                cv.precision = va_arg(ap, int);
+                ++s;
+            } else {
+                while (*s >= '0' && *s <= '9')
+                    cv.precision = cv.precision * 10 + (*s++ - '0');
+            }
+        }
+        int longs = 0, shorts = 0;
+        bool size = false;
+        for (;; ++s) {
+            if (*s == 'l')
+                ++longs;
+            else if (*s == 'h')
+                ++shorts;
+            else if (*s == 'z' || *s == 'j' || *s == 't')
+                size = true;
+            else
+                break;
+        }
+        char conv = *s++;
+        switch (conv) {
+        case '%':
+            out_char('%', count);
+            break;
+        case 'c': {
+            char ch = char(va_arg(ap, int));
+            if (!cv.left)
+                out_fill(' ', cv.width - 1, count);
+            out_char(ch, count);
+            if (cv.left)
+                out_fill(' ', cv.width - 1, count);
+            break;
+        }
+        case 's': {
+            const char *t = va_arg(ap, const char *);
+            if (t == nullptr)
+                t = "(null)";
+            size_t n = cv.precision >= 0 ? strnlen(t, size_t(cv.precision)) : strlen(t);
+            int pad = cv.width > int(n) ? cv.width - int(n) : 0;
+            if (!cv.left)
+                out_fill(' ', pad, count);
+            out_text(t, n, count);
+            if (cv.left)
+                out_fill(' ', pad, count);
+            break;
+        }
+        case 'd':
+        case 'i': {
+            long long v;
+            if (longs >= 2)
+                v = va_arg(ap, long long);
+            else if (longs == 1 || size)
+                v = va_arg(ap, long);
+            else
+                v = va_arg(ap, int);
+            if (shorts == 1)
+                v = short(v);
+            else if (shorts >= 2)
+                v = static_cast<signed char>(v);
+            char sign = v < 0 ? '-' : cv.plus ? '+' : cv.space ? ' ' : '\0';
+            unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                         : static_cast<unsigned long long>(v);
+            char digits[24];
+            int nd = 0;
+            char *end = digits + sizeof digits;
+            if (!(u == 0 && cv.precision == 0)) {
+                do {
+                    *--end = char('0' + u % 10);
+                    u /= 10;
+                    ++nd;
+                } while (u != 0);
+            }
+            out_number(cv, &sign, sign != '\0' ? 1 : 0, end, nd, count);
+            break;
+        }
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+        case 'p': {
+            unsigned long long u;
+            if (conv == 'p') {
+                u = reinterpret_cast<uintptr_t>(va_arg(ap, void *));
+                cv.alt = true;
+            } else if (longs >= 2) {
+                u = va_arg(ap, unsigned long long);
+            } else if (longs == 1 || size) {
+                u = va_arg(ap, unsigned long);
+            } else {
+                u = va_arg(ap, unsigned);
+            }
+            if (shorts == 1)
+                u = static_cast<unsigned short>(u);
+            else if (shorts >= 2)
+                u = static_cast<unsigned char>(u);
+            const char *set = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+            unsigned base = conv == 'o' ? 8 : conv == 'u' ? 10 : 16;
+            char digits[24];
+            int nd = 0;
+            char *end = digits + sizeof digits;
+            bool was_zero = u == 0;
+            if (!(u == 0 && cv.precision == 0)) {
+                do {
+                    *--end = set[u % base];
+                    u /= base;
+                    ++nd;
+                } while (u != 0);
+            }
+            const char *prefix = "";
+            size_t np = 0;
+            if (cv.alt && base == 16 && (!was_zero || conv == 'p')) {
+                prefix = conv == 'X' ? "0X" : "0x";
+                np = 2;
+            } else if (cv.alt && base == 8 && (nd == 0 || *end != '0')) {
+                *--end = '0';
+                ++nd;
+            }
+            out_number(cv, prefix, np, end, nd, count);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return count;
 }
 
 int context_print(dissect_context *, const char *fmt, ...)

@@ -1,0 +1,45 @@
+// The printer output formatter must agree with the C library on every
+// conversion the printers use.
+#include "dissect/dissect.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+
+static std::string take()
+{
+    std::string text;
+    char chunk[4096];
+    size_t n;
+    while ((n = output_take(chunk, sizeof chunk)) != 0)
+        text.append(chunk, n);
+    return text;
+}
+
+#define EXPECT_SAME_FORMAT(...)                                                                    \
+    do {                                                                                           \
+        char want[512];                                                                            \
+        int wn = snprintf(want, sizeof want, __VA_ARGS__);                                         \
+        take();                                                                                    \
+        int n = context_print(nullptr, __VA_ARGS__);                                               \
+        EXPECT_EQ(take(), want);                                                                   \
+        EXPECT_EQ(n, wn);                                                                          \
+    } while (0)
+
+TEST(OutputFormat, AgreesWithTheCLibrary)
+{
+    EXPECT_SAME_FORMAT("plain text");
+    EXPECT_SAME_FORMAT("%d %i %u %x %X %o", -42, 7, 4000000000u, 0xbeefu, 0xbeefu, 8u);
+    EXPECT_SAME_FORMAT("[%5d] [%-5d] [%05d] [%+d] [% d] [%.3d] [%8.3d]", 42, 42, -42, 42, 42, 7, -7);
+    EXPECT_SAME_FORMAT("[%02x%02x] [%04x] [%#x] [%#x] [%#o] [%#o]", 0xa, 0xb, 0x1f, 0u, 255u, 0u, 8u);
+    EXPECT_SAME_FORMAT("[%s] [%10s] [%-10s] [%.3s] [%.*s] [%*s]", "abc", "abc", "abc", "abcdef", 2, "xyz", 6, "r");
+    EXPECT_SAME_FORMAT("[%c] [%3c] [%-3c] [%%]", 'a', 'b', 'c');
+    EXPECT_SAME_FORMAT("%ld %lu %lld %llu %lx %zu", -1L, 5UL, -9LL, 18446744073709551615ULL, 0xffUL, size_t(12));
+    EXPECT_SAME_FORMAT("%hu %hhu %hd %hhx", 70000, 300, 40000, 0x1ff);
+    EXPECT_SAME_FORMAT("[%.0d] [%.0u] [%5.0x] [%-*d]", 0, 0u, 0u, 4, 3);
+    EXPECT_SAME_FORMAT("%d %d", int(-2147483647 - 1), 2147483647);
+    EXPECT_SAME_FORMAT("%.2f %g", 3.14159, 0.5);
+    EXPECT_SAME_FORMAT("%p", static_cast<void *>(nullptr));
+}
