@@ -69,6 +69,11 @@ size_t output_take(char *dst, size_t size)
 }
 
 // Slow path: the C library formats the whole call.
+void output_discard()
+{
+    output_used = 0;
+}
+
 static int output_vformat_libc(const char *fmt, va_list ap)
 {
     size_t room = output_capacity - output_used;
@@ -439,6 +444,12 @@ static constexpr link_printer link_printers[] = {
     {DLT_NETANALYZER, print_netanalyzer_link},
     {DLT_NETANALYZER_TRANSPARENT, print_netanalyzer_transparent_link},
 };
+
+const link_printer *link_printer_rows(size_t *count)
+{
+    *count = sizeof link_printers / sizeof link_printers[0];
+    return link_printers;
+}
 
 link_printer_fn lookup_link_printer(int type)
 {

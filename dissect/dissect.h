@@ -199,6 +199,8 @@ extern volatile sig_atomic_t stats_requested;
 void report_capture_stats(int verbose_form);
 
 link_printer_fn lookup_link_printer(int type);
+// The rows of the link-printer table (for listings and fuzzers).
+const link_printer *link_printer_rows(size_t *count);
 void select_link_printer(print_binding *binding, int type);
 void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes);
 
@@ -217,6 +219,8 @@ void context_default_print(dissect_context *ctx, const uint8_t *bytes, unsigned 
 void output_write(const char *text, size_t n);
 // Moves up to size pending output bytes into dst instead of writing them.
 size_t output_take(char *dst, size_t size);
+// Drops pending output (fuzzers and benchmarks that only exercise printing).
+void output_discard();
 
 // The program name used in every message.
 extern const char *program_name;
