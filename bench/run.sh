@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Times pacsift against the floor a bare libpcap reader sets, on the same
+# generated capture, alternating the commands run by run; prints the median
+# of each and its ratio to the empty reader.
+#
+# usage: bench/run.sh [build-dir] [packets] [runs]
+set -euo pipefail
+build=${1:-build}
+packets=${2:-1000000}
+runs=${3:-5}
+capture=${BENCH_CAPTURE:-/tmp/pacsift-bench-$packets.pcap}
+[ -s "$capture" ] || "$build/bench/gen_capture" "$capture" "$packets"
+
+commands=(
+  "$build/bench/bare_read empty $capture"
+  "$build/bench/bare_read line $capture"
+  "$build/pacsift -n -r $capture"
+  "$build/pacsift -n -v -r $capture"
+  "$build/pacsift -n -e -r $capture"
+  "$build/pacsift -n -x -r $capture"
+  "$build/pacsift -r $capture"
+)
+labels=("(a) libpcap, empty handler" "(b) libpcap, one line" "(c) pacsift -n" "pacsift -n -v"
+        "pacsift -n -e" "pacsift -n -x" "pacsift (names, default time)")
+
+declare -A times
+for ((r = 0; r < runs; r++)); do
+  for i in "${!commands[@]}"; do
+    start=$(date +%s%N)
+    ${commands[$i]} >/dev/null 2>&1 || echo "failed: ${commands[$i]}" >&2
+    end=$(date +%s%N)
+    times[$i]+="$(( (end - start) / 1000000 )) "
+  done
+done
+
+median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+base=$(echo "${times[0]}" | median)
+printf '%-32s %10s %8s\n' "command ($packets packets)" "median ms" "ratio"
+for i in "${!commands[@]}"; do
+  m=$(echo "${times[$i]}" | median)
+  printf '%-32s %10s %8s\n' "${labels[$i]}" "$m" "$(awk -v m="$m" -v b="$base" 'BEGIN {printf "%.2f", (b > 0 ? m / b : 0)}')"
+done
