@@ -3,7 +3,11 @@
 #include "names/names.h"
 #include "printers/printers.h"
 
+#include "fuzz/print_input.h"
+
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 
@@ -109,12 +113,58 @@ static std::string take_output()
     return text;
 }
 
+// With PACSIFT_SEED_CORPUS set, every packet a test prints is also written
+// there as an input of the print fuzzer, so the fuzzer starts from the
+// printers' own fixtures.
+static void write_seed(int dlt, const dissect_context *ctx, const pcap_pkthdr &h, const bytes &data)
+{
+    const char *dir = getenv("PACSIFT_SEED_CORPUS");
+    if (dir == nullptr)
+        return;
+    uint32_t bits = 0;
+    int verbose = ctx->verbose;
+    if (verbose > 3) {
+        bits |= FUZZ_VERBOSE_PLUS2;
+        verbose -= 2;
+    }
+    bits |= uint32_t(verbose) & FUZZ_VERBOSE_MASK;
+    bits |= ctx->link_header ? FUZZ_LINK_HEADER : 0;
+    bits |= ctx->quiet ? FUZZ_QUIET : 0;
+    bits |= ctx->raw_tcp_seq ? FUZZ_RAW_SEQ : 0;
+    bits |= ctx->no_checksum ? FUZZ_NO_CHECKSUM : 0;
+    bits |= uint32_t(ctx->ts_mode) << FUZZ_TS_SHIFT;
+    uint32_t dump = ctx->hex_ascii_level ? 3u + (ctx->hex_ascii_level > 1)
+                    : ctx->hex_level     ? 1u + (ctx->hex_level > 1)
+                    : ctx->ascii_level   ? 5u + (ctx->ascii_level > 1)
+                                         : 0u;
+    bits |= dump << FUZZ_DUMP_SHIFT;
+    bits |= ctx->asdot ? FUZZ_ASDOT : 0;
+    bits |= ctx->mesh_80211s ? FUZZ_MESH : 0;
+    bits |= ctx->raw_nfs_handles ? FUZZ_RAW_NFS : 0;
+    bits |= ctx->number_packets ? FUZZ_NUMBER : 0;
+    bits |= ctx->ts_precision ? FUZZ_NANO : 0;
+    size_t wire = h.len < data.size() ? h.len : data.size();
+    unsigned cut = unsigned(wire - h.caplen);
+    bytes input = {uint8_t(dlt >> 8), uint8_t(dlt),        uint8_t(bits >> 16), uint8_t(bits >> 8),
+                   uint8_t(bits),     uint8_t(ctx->packet_type), uint8_t(cut >> 8), uint8_t(cut)};
+    input.insert(input.end(), data.begin(), data.begin() + long(wire));
+    uint64_t hash = 1469598103934665603ull;
+    for (uint8_t b : input)
+        hash = (hash ^ b) * 1099511628211ull;
+    std::string path = std::string(dir) + "/seed-" + std::to_string(hash);
+    if (FILE *f = fopen(path.c_str(), "wb")) {
+        fwrite(input.data(), 1, input.size(), f);
+        fclose(f);
+    }
+}
+
 std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &packets, const char *options)
 {
     dissect_context *ctx = &harness_ctx;
     apply_options(ctx, options);
     reset_name_caches();
     reset_tcp_state();
+    reset_timestamp_reference();
     init_name_tables(ctx, 0, 0);
     print_binding binding{ctx, lookup_link_printer(dlt)};
     std::vector<std::string> texts;
@@ -129,6 +179,7 @@ std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &
             texts.push_back("<no link printer>");
             continue;
         }
+        write_seed(dlt, ctx, h, tp.data);
         print_one_packet(reinterpret_cast<u_char *>(&binding), &h, tp.data.data());
         std::string text = take_output();
         if (!text.empty() && text.back() == '\n')
