@@ -1,0 +1,257 @@
+// Safe printing of text taken from packets, the dump of undissected data and
+// the printer of line-oriented text protocols (FTP, SMTP, HTTP, RTSP, SIP).
+//
+// Packet text is shown with the M-/^ notation: a byte with the high bit set
+// prints "M-" and goes on as its low seven bits; a control character (below
+// 0x20, or 0x7f) prints "^" and the character XOR 0x40.
+#include "dissect/dissect.h"
+
+#include <cstring>
+
+namespace {
+
+// Collects printable text and hands it to the print callback in blocks.
+struct text_out {
+    dissect_context *ctx;
+    char text[512];
+    size_t used = 0;
+
+    explicit text_out(dissect_context *c) : ctx(c) {}
+    ~text_out() { flush(); }
+    void flush()
+    {
+        if (used != 0)
+            ctx->print_callback(ctx, "%.*s", int(used), text);
+        used = 0;
+    }
+    void put(char c)
+    {
+        if (used == sizeof text)
+            flush();
+        text[used++] = c;
+    }
+};
+
+inline void put_visible(text_out &out, uint8_t c)
+{
+    if (c >= 0x80) {
+        out.put('M');
+        out.put('-');
+        c &= 0x7f;
+    }
+    if (c < 0x20 || c == 0x7f) {
+        out.put('^');
+        c ^= 0x40;
+    }
+    out.put(char(c));
+}
+
+inline void put_escaped(text_out &out, uint8_t c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    if (c >= 0x20 && c <= 0x7e) {
+        out.put(char(c));
+        return;
+    }
+    out.put('\\');
+    out.put('0');
+    out.put('x');
+    out.put(hex[c >> 4]);
+    out.put(hex[c & 0xf]);
+}
+
+inline const uint8_t *text_end(const dissect_context *ctx, const uint8_t *end)
+{
+    return end != nullptr ? end : ctx->snapend;
+}
+
+inline bool is_ascii(uint8_t c) { return c < 0x80; }
+inline bool is_printable(uint8_t c) { return c >= 0x20 && c <= 0x7e; }
+inline bool is_blank(uint8_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+inline bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+constexpr size_t token_limit = 128;
+
+} // namespace
+
+int print_nul_string(dissect_context *ctx, const uint8_t *text, const uint8_t *end)
+{
+    end = text_end(ctx, end);
+    text_out out(ctx);
+    for (const uint8_t *p = text; p < end; ++p) {
+        uint8_t c = get_u8(p);
+        if (c == '\0')
+            return 0;
+        put_visible(out, c);
+    }
+    return 1;
+}
+
+int print_counted_string(dissect_context *ctx, const uint8_t *text, unsigned n, const uint8_t *end)
+{
+    end = text_end(ctx, end);
+    text_out out(ctx);
+    for (unsigned i = 0; i < n; ++i) {
+        if (text + i >= end)
+            return 1;
+        put_visible(out, get_u8(text + i));
+    }
+    return 0;
+}
+
+int print_counted_nul_string(dissect_context *ctx, const uint8_t *text, unsigned n, const uint8_t *end)
+{
+    end = text_end(ctx, end);
+    text_out out(ctx);
+    for (unsigned i = 0; i < n; ++i) {
+        if (text + i >= end)
+            return 1;
+        uint8_t c = get_u8(text + i);
+        if (c == '\0')
+            return 0;
+        put_visible(out, c);
+    }
+    return 0;
+}
+
+void print_escaped_string(dissect_context *ctx, const uint8_t *text, unsigned maximum)
+{
+    text_out out(ctx);
+    for (unsigned i = 0; i < maximum; ++i) {
+        uint8_t c = get_u8(text + i);
+        if (c == '\0')
+            return;
+        put_escaped(out, c);
+    }
+}
+
+void print_escaped_char(dissect_context *ctx, uint8_t c)
+{
+    text_out out(ctx);
+    put_escaped(out, c);
+}
+
+int print_unknown_data(dissect_context *ctx, const uint8_t *bytes, const char *indent, int length)
+{
+    if (length < 0) {
+        PRINT("%sDissector error: print_unknown_data called with negative length", indent);
+        return 0;
+    }
+    if (ctx->snapend < bytes) {
+        PRINT("%sDissector error: print_unknown_data called with pointer past end of packet", indent);
+        return 0;
+    }
+    size_t left = bytes_left(ctx, bytes);
+    unsigned n = size_t(length) < left ? unsigned(length) : unsigned(left);
+    hex_dump(ctx, indent, bytes, n);
+    return 1;
+}
+
+// ---------------------------------------------------------------------------
+// Line-oriented text protocols.
+
+unsigned next_text_token(dissect_context *ctx, const uint8_t *bytes, unsigned start, unsigned length,
+                         char *token)
+{
+    unsigned idx = start;
+    size_t n = 0;
+    for (; idx < length; ++idx) {
+        if (!bytes_available(ctx, bytes + idx, 1))
+            return 0;
+        uint8_t c = get_u8(bytes + idx);
+        if (!is_ascii(c) || (!is_blank(c) && !is_printable(c)))
+            return 0;
+        if (is_blank(c))
+            break;
+        if (n == token_limit)
+            return 0;
+        token[n++] = char(c);
+    }
+    token[n] = '\0';
+    if (n == 0)
+        return 0;
+    for (; idx < length && bytes_available(ctx, bytes + idx, 1); ++idx) {
+        uint8_t c = get_u8(bytes + idx);
+        if (c == '\r' || c == '\n' || !is_ascii(c) || !is_blank(c))
+            break;
+    }
+    return idx;
+}
+
+unsigned print_text_line(dissect_context *ctx, const char *protocol, const char *prefix, const uint8_t *bytes,
+                         unsigned start, unsigned length)
+{
+    unsigned idx = start;
+    for (; idx < length && bytes_available(ctx, bytes + idx, 1); ++idx) {
+        uint8_t c = get_u8(bytes + idx);
+        if (c == '\n') {
+            PRINT("%s%.*s", prefix, int(idx - start), reinterpret_cast<const char *>(get_span(bytes + start, idx - start)));
+            return idx + 1;
+        }
+        if (c == '\r') {
+            if (idx + 1 >= length)
+                return 0;
+            if (!bytes_available(ctx, bytes + idx + 1, 1))
+                break;
+            if (get_u8(bytes + idx + 1) != '\n')
+                return 0;
+            PRINT("%s%.*s", prefix, int(idx - start), reinterpret_cast<const char *>(get_span(bytes + start, idx - start)));
+            return idx + 2;
+        }
+        if (!is_ascii(c) || (!is_printable(c) && c != '\t'))
+            return 0;
+    }
+    // The length or the capture ended before the line did.
+    unsigned shown = idx > start ? idx - start : 0;
+    PRINT("%s%.*s[!%s]", prefix, int(shown), reinterpret_cast<const char *>(get_span(bytes + start, idx - start)), protocol);
+    return 0;
+}
+
+void print_text_protocol(dissect_context *ctx, const uint8_t *bytes, unsigned length, const char *protocol,
+                         const char *const *commands, unsigned flags)
+{
+    bool is_message = true;
+    if (commands != nullptr) {
+        is_message = false;
+        char token[token_limit + 1];
+        unsigned after = next_text_token(ctx, bytes, 0, length, token);
+        if (after != 0) {
+            for (const char *const *command = commands; *command != nullptr; ++command) {
+                if (strcasecmp(token, *command) == 0) {
+                    is_message = true;
+                    break;
+                }
+            }
+            if (!is_message) {
+                unsigned found = after;
+                if (flags & 1)
+                    found = next_text_token(ctx, bytes, after, length, token);
+                if (found != 0 && strlen(token) == 3 && is_digit(uint8_t(token[0])) &&
+                    is_digit(uint8_t(token[1])) && is_digit(uint8_t(token[2])))
+                    is_message = true;
+            }
+        }
+    }
+
+    char name[64];
+    size_t n = 0;
+    for (const char *s = protocol; *s != '\0' && n < sizeof name; ++s)
+        name[n++] = (*s >= 'a' && *s <= 'z') ? char(*s - 'a' + 'A') : *s;
+    PRINT("%.*s", int(n), name);
+
+    if (!is_message)
+        return;
+    if (ctx->verbose == 0) {
+        print_text_line(ctx, protocol, ": ", bytes, 0, length);
+        return;
+    }
+    PRINT(", length: %u", length);
+    for (unsigned idx = 0; idx < length;) {
+        idx = print_text_line(ctx, protocol, "\n\t", bytes, idx, length);
+        if (idx == 0)
+            break;
+    }
+}
