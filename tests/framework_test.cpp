@@ -24,3 +24,25 @@ TEST(Framework, Readers)
     EXPECT_EQ(get_le32(b), 0x04030201u);
     EXPECT_EQ(get_le64(b), 0x0807060504030201ull);
 }
+
+// A reader that runs past the captured bytes must stop the checked build
+// loudly, even though the memory behind the capture is valid.
+TEST(CheckedReads, ReadPastTheCaptureAborts)
+{
+#ifdef PACSIFT_CHECKED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    static uint8_t buf[16] = {};
+    static dissect_context ctx{};
+    ctx.packet_start = buf;
+    ctx.snapend = buf + 10;
+    checked_context = &ctx;
+    EXPECT_EQ(get_be16(buf + 8), 0);
+    EXPECT_DEATH(get_be16(buf + 9), "checked read fault: get_be16 of 2 byte\\(s\\) at offset 9 outside the captured bytes \\[0, 10\\)");
+    EXPECT_DEATH(get_be32(buf + 8), "get_be32");
+    EXPECT_DEATH(get_u8(buf - 1), "get_u8");
+    EXPECT_DEATH(get_bytes(buf, buf + 4, 7), "get_bytes");
+    checked_context = nullptr;
+#else
+    GTEST_SKIP() << "byte reads are checked only in the checked build";
+#endif
+}
