@@ -44,6 +44,13 @@ uint16_t ipv4_pseudo_checksum(dissect_context *ctx, const uint8_t *ip_header, co
 void print_ipv6(dissect_context *ctx, const uint8_t *p, unsigned length);
 uint16_t ipv6_pseudo_checksum(const uint8_t *ip6_header, const uint8_t *data, unsigned length,
                               unsigned covered_length, uint8_t next_header);
+// IPv6 extension headers: each returns the bytes to skip to the next
+// header, or -1 when the walk must stop.
+int print_ipv6_hop_by_hop(dissect_context *ctx, const uint8_t *p);
+int print_ipv6_destination_options(dissect_context *ctx, const uint8_t *p);
+int print_ipv6_routing(dissect_context *ctx, const uint8_t *p, const uint8_t *ip6_header);
+int print_ipv6_fragment(dissect_context *ctx, const uint8_t *p, const uint8_t *ip6_header);
+void print_ipv6_options(dissect_context *ctx, const uint8_t *options, int length);
 
 void print_arp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned caplen);
 void print_icmp(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header,
