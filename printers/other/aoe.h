@@ -1,0 +1,6 @@
+// ATA over Ethernet: summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_aoe(dissect_context *ctx, const uint8_t *p, unsigned length);
