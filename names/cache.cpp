@@ -1,19 +1,638 @@
-// Placeholder definitions; replaced by the real printers.
+// Address-to-name caches.  Every address, port and protocol number that a
+// printer names goes through one of these caches, so the resolver, the
+// services database and the text formatting run once per distinct value;
+// the returned text stays valid for the rest of the run.
+//
+// Each cache is an array of 4096 bucket head nodes.  A chain always ends in
+// an empty node (no link): a new key is stored in that end node and a fresh
+// empty node is linked behind it.  Nodes come from pools of 64-node blocks
+// and texts from a text arena; reset_name_caches() recycles both.
 #include "names/names.h"
 
-const char * ipv4_to_name(dissect_context */*ctx*/, const uint8_t */*addr*/) { return ""; }
-const char * ipv6_to_name(dissect_context */*ctx*/, const uint8_t */*addr*/) { return ""; }
-const char * mac48_to_name(dissect_context */*ctx*/, const uint8_t */*addr*/) { return ""; }
-const char * eui64_to_name(dissect_context */*ctx*/, const uint8_t */*addr*/) { return ""; }
-const char * linkaddr_string(dissect_context */*ctx*/, const uint8_t */*bytes*/, int /*kind*/, unsigned /*length*/) { return ""; }
-const char * snap_protoid_to_name(dissect_context */*ctx*/, const uint8_t */*id*/) { return ""; }
-const char * isonsap_string(dissect_context */*ctx*/, const uint8_t */*bytes*/, unsigned /*length*/) { return ""; }
-const char * ethertype_to_name(uint16_t /*type*/) { return ""; }
-const char * ipx_sap_to_name(uint16_t /*type*/) { return ""; }
-const char * tcp_port_to_name(uint16_t /*port*/) { return ""; }
-const char * udp_port_to_name(uint16_t /*port*/) { return ""; }
-const char * decnet_to_name(dissect_context */*ctx*/, uint16_t /*addr*/) { return ""; }
-const char * dnnum_string(uint16_t /*addr*/) { return ""; }
-const char * vlan_tci_string(uint16_t /*tci*/) { return ""; }
-void init_name_tables(dissect_context */*ctx*/, uint32_t /*local_net*/, uint32_t /*netmask*/) { }
-void reset_name_caches() { }
+#include <pcap/namedb.h>
+#include <netdb.h>
+#include <sys/socket.h>
+#include <arpa/inet.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr unsigned HASH_SIZE = 4096;
+constexpr unsigned POOL_BLOCK = 64;
+constexpr char hex_digits[] = "0123456789abcdef";
+
+// Zeroed nodes handed out from blocks of 64; the blocks are kept for reuse
+// after a reset.
+template <typename Node>
+struct node_pool {
+    struct block {
+        block *next;
+        Node nodes[POOL_BLOCK];
+    };
+    const char *message;
+    block *first = nullptr;
+    block *current = nullptr;
+    unsigned used = POOL_BLOCK;
+
+    explicit constexpr node_pool(const char *what) : message(what) {}
+
+    Node *take()
+    {
+        if (used == POOL_BLOCK) {
+            block *b = current != nullptr ? current->next : first;
+            if (b == nullptr) {
+                b = static_cast<block *>(calloc(1, sizeof(block)));
+                if (b == nullptr)
+                    report_error("%s", message);
+                if (current != nullptr)
+                    current->next = b;
+                else
+                    first = b;
+            } else {
+                memset(b->nodes, 0, sizeof b->nodes);
+            }
+            current = b;
+            used = 0;
+        }
+        return &current->nodes[used++];
+    }
+
+    void recycle()
+    {
+        current = nullptr;
+        used = POOL_BLOCK;
+    }
+};
+
+// Storage for cached texts and key bytes: chunks that live until a reset.
+struct text_arena {
+    struct chunk {
+        chunk *next;
+        size_t size;
+        char data[1];
+    };
+    static constexpr size_t CHUNK_BYTES = 64 * 1024;
+    chunk *first = nullptr;
+    chunk *current = nullptr;
+    size_t used = 0;
+
+    char *take(size_t n, const char *message)
+    {
+        if (current == nullptr || current->size - used < n) {
+            chunk *c = current != nullptr ? current->next : first;
+            // A recycled chunk too small for this request is skipped.
+            while (c != nullptr && c->size < n)
+                c = c->next;
+            if (c == nullptr) {
+                size_t size = n > CHUNK_BYTES ? n : CHUNK_BYTES;
+                c = static_cast<chunk *>(malloc(sizeof(chunk) + size));
+                if (c == nullptr)
+                    report_error("%s", message);
+                c->size = size;
+                c->next = nullptr;
+                // Keep every chunk on the list so that a reset can reuse it.
+                if (current != nullptr) {
+                    c->next = current->next;
+                    current->next = c;
+                } else {
+                    c->next = first;
+                    first = c;
+                }
+            }
+            current = c;
+            used = 0;
+        }
+        char *p = current->data + used;
+        used += n;
+        return p;
+    }
+
+    const char *copy(const char *text, const char *message)
+    {
+        size_t n = strlen(text) + 1;
+        char *p = take(n, message);
+        memcpy(p, text, n);
+        return p;
+    }
+
+    void recycle()
+    {
+        current = nullptr;
+        used = 0;
+    }
+};
+
+// IPv4 addresses, ethertypes, SAP types, ports and DECnet addresses.
+struct hnamemem {
+    uint32_t addr;
+    const char *name;
+    hnamemem *nxt;
+};
+
+struct h6namemem {
+    uint8_t addr[16];
+    const char *name;
+    h6namemem *nxt;
+};
+
+// MAC addresses: the 48 bits as one key.
+struct enamemem {
+    uint64_t key;
+    const char *name;
+    enamemem *nxt;
+};
+
+// Byte strings (EUI-64 and other link addresses): the text of an EUI-64
+// prints its bytes in reverse, so the key also holds which form it is.
+struct bsnamemem {
+    uint32_t length;
+    uint32_t reversed;
+    const uint8_t *bytes;
+    const char *name;
+    bsnamemem *nxt;
+};
+
+struct protoidmem {
+    uint32_t oui;
+    uint16_t type;
+    const char *name;
+    protoidmem *nxt;
+};
+
+struct nsapmem {
+    uint32_t length;
+    const uint8_t *bytes;
+    const char *name;
+    nsapmem *nxt;
+};
+
+hnamemem hnametable[HASH_SIZE];
+h6namemem h6nametable[HASH_SIZE];
+enamemem enametable[HASH_SIZE];
+bsnamemem bytestringtable[HASH_SIZE];
+protoidmem protoidtable[HASH_SIZE];
+nsapmem nsaptable[HASH_SIZE];
+hnamemem eprototable[HASH_SIZE];
+hnamemem ipxsaptable[HASH_SIZE];
+hnamemem tporttable[HASH_SIZE];
+hnamemem uporttable[HASH_SIZE];
+hnamemem dnaddrtable[HASH_SIZE];
+
+node_pool<hnamemem> hname_pool("newhnamemem: calloc");
+node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
+node_pool<enamemem> ename_pool("lookup_emem: calloc");
+node_pool<bsnamemem> bytestring_pool("lookup_bytestring: calloc");
+node_pool<protoidmem> protoid_pool("lookup_protoid: calloc");
+node_pool<nsapmem> nsap_pool("lookup_nsap: calloc");
+text_arena texts;
+
+// Network and netmask of -f, network order as libpcap gives them.
+uint32_t f_localnet;
+uint32_t f_netmask;
+
+// Walks a 16-bit-keyed chain to the node of key, storing it at the end when
+// absent.  A stored node's name is null until the caller fills it.
+hnamemem *lookup_number(hnamemem *table, uint32_t key)
+{
+    hnamemem *p = &table[key & (HASH_SIZE - 1)];
+    for (; p->nxt != nullptr; p = p->nxt)
+        if (p->addr == key)
+            return p;
+    p->addr = key;
+    p->nxt = hname_pool.take();
+    return p;
+}
+
+// Stores name for key behind the entries already in key's bucket.
+void append_number(hnamemem *table, uint32_t key, const char *name)
+{
+    hnamemem *p = &table[key & (HASH_SIZE - 1)];
+    while (p->nxt != nullptr)
+        p = p->nxt;
+    p->addr = key;
+    p->name = name;
+    p->nxt = hname_pool.take();
+}
+
+inline uint64_t mac_key(const uint8_t *ep)
+{
+    return uint64_t(ep[0]) << 40 | uint64_t(ep[1]) << 32 | uint64_t(ep[2]) << 24 | uint64_t(ep[3]) << 16 |
+           uint64_t(ep[4]) << 8 | ep[5];
+}
+
+// Bucket of a MAC-style key: i = bytes 4-5, j = bytes 2-3.
+inline unsigned mac_bucket(uint64_t key)
+{
+    return unsigned((key ^ key >> 16) & (HASH_SIZE - 1));
+}
+
+enamemem *lookup_emem(const uint8_t *ep)
+{
+    uint64_t key = mac_key(ep);
+    enamemem *tp = &enametable[mac_bucket(key)];
+    for (; tp->nxt != nullptr; tp = tp->nxt)
+        if (tp->key == key)
+            return tp;
+    tp->key = key;
+    tp->nxt = ename_pool.take();
+    return tp;
+}
+
+// i, j, k of a byte-string key (bytes 0-5; bytes 0-3 when only 4 or 5).
+unsigned bytestring_bucket(const uint8_t *bs, unsigned length)
+{
+    unsigned i = 0, j = 0;
+    if (length >= 6) {
+        i = unsigned(bs[4] << 8 | bs[5]);
+        j = unsigned(bs[2] << 8 | bs[3]);
+    } else if (length >= 4) {
+        j = unsigned(bs[2] << 8 | bs[3]);
+    }
+    return (i ^ j) & (HASH_SIZE - 1);
+}
+
+bsnamemem *lookup_bytestring(const uint8_t *bs, unsigned length, bool reversed)
+{
+    bsnamemem *tp = &bytestringtable[bytestring_bucket(bs, length)];
+    for (; tp->nxt != nullptr; tp = tp->nxt)
+        if (tp->length == length && tp->reversed == uint32_t(reversed) && memcmp(tp->bytes, bs, length) == 0)
+            return tp;
+    uint8_t *copy = reinterpret_cast<uint8_t *>(texts.take(length, "lookup_bytestring: calloc"));
+    memcpy(copy, bs, length);
+    tp->bytes = copy;
+    tp->length = length;
+    tp->reversed = reversed;
+    tp->nxt = bytestring_pool.take();
+    return tp;
+}
+
+protoidmem *lookup_protoid(const uint8_t *pi)
+{
+    uint32_t oui = uint32_t(pi[0]) << 16 | uint32_t(pi[1]) << 8 | pi[2];
+    uint16_t type = uint16_t(pi[3] << 8 | pi[4]);
+    protoidmem *tp = &protoidtable[(oui ^ type) & (HASH_SIZE - 1)];
+    for (; tp->nxt != nullptr; tp = tp->nxt)
+        if (tp->oui == oui && tp->type == type)
+            return tp;
+    tp->oui = oui;
+    tp->type = type;
+    tp->nxt = protoid_pool.take();
+    return tp;
+}
+
+nsapmem *lookup_nsap(const uint8_t *nsap, unsigned length)
+{
+    unsigned bucket = 0;
+    if (length >= 6) {
+        const uint8_t *last = nsap + length - 6;
+        bucket = unsigned((last[4] << 8 | last[5]) ^ (last[2] << 8 | last[3])) & (HASH_SIZE - 1);
+    }
+    nsapmem *tp = &nsaptable[bucket];
+    for (; tp->nxt != nullptr; tp = tp->nxt)
+        if (tp->length == length && memcmp(tp->bytes, nsap, length) == 0)
+            return tp;
+    uint8_t *copy = reinterpret_cast<uint8_t *>(texts.take(length, "lookup_nsap: malloc"));
+    memcpy(copy, nsap, length);
+    tp->bytes = copy;
+    tp->length = length;
+    tp->nxt = nsap_pool.take();
+    return tp;
+}
+
+// Asks the host lookup once and counts it; applies -N to a found name.
+const char *resolved_name(dissect_context *ctx, const uint8_t *addr, int family, const char *message)
+{
+    char host[NI_MAXHOST];
+    ++resolver_calls;
+    if (!host_lookup(addr, family, host, sizeof host))
+        return nullptr;
+    host[sizeof host - 1] = '\0';
+    if (ctx->strip_domain) {
+        char *dot = strchr(host, '.');
+        if (dot != nullptr)
+            *dot = '\0';
+    }
+    return texts.copy(host, message);
+}
+
+// Writes the two hex digits of b at p.
+inline char *put_hex(char *p, uint8_t b)
+{
+    p[0] = hex_digits[b >> 4];
+    p[1] = hex_digits[b & 0xf];
+    return p + 2;
+}
+
+// Hex bytes separated by ':' (in reverse order when asked), in the arena.
+const char *colon_hex(const uint8_t *bs, unsigned length, bool reversed, const char *message)
+{
+    char *text = texts.take(3 * size_t(length), message);
+    char *cp = text;
+    for (unsigned n = 0; n < length; ++n) {
+        if (n != 0)
+            *cp++ = ':';
+        cp = put_hex(cp, bs[reversed ? length - 1 - n : n]);
+    }
+    *cp = '\0';
+    return text;
+}
+
+const char *oui_name(uint32_t oui)
+{
+    for (const value_name_table *t = oui_names; t->name != nullptr; ++t)
+        if (t->value == oui)
+            return t->name;
+    return "Unknown";
+}
+
+} // namespace
+
+uint64_t resolver_calls;
+
+bool resolver_host_lookup(const uint8_t *addr, int family, char *name, size_t size)
+{
+    const hostent *h = gethostbyaddr(addr, family == AF_INET6 ? 16 : 4, family);
+    if (h == nullptr || h->h_name == nullptr)
+        return false;
+    snprintf(name, size, "%s", h->h_name);
+    return true;
+}
+
+host_lookup_fn host_lookup = resolver_host_lookup;
+
+const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
+{
+    uint32_t key;
+    memcpy(&key, addr, 4);
+    hnamemem *p = &hnametable[key & (HASH_SIZE - 1)];
+    for (; p->nxt != nullptr; p = p->nxt)
+        if (p->addr == key)
+            return p->name;
+    p->addr = key;
+    p->nxt = hname_pool.take();
+    if (!ctx->numeric && (key & f_netmask) == f_localnet) {
+        p->name = resolved_name(ctx, addr, AF_INET, "ipv4_to_name: strdup");
+        if (p->name != nullptr)
+            return p->name;
+    }
+    char text[INET_ADDRSTRLEN];
+    snprintf(text, sizeof text, "%u.%u.%u.%u", addr[0], addr[1], addr[2], addr[3]);
+    p->name = texts.copy(text, "ipv4_to_name: strdup");
+    return p->name;
+}
+
+const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
+{
+    uint32_t k;
+    memcpy(&k, addr + 12, 4);
+    h6namemem *p = &h6nametable[(k ^ k >> 16) & (HASH_SIZE - 1)];
+    for (; p->nxt != nullptr; p = p->nxt)
+        if (memcmp(p->addr, addr, 16) == 0)
+            return p->name;
+    memcpy(p->addr, addr, 16);
+    p->nxt = h6name_pool.take();
+    if (!ctx->numeric) {
+        p->name = resolved_name(ctx, addr, AF_INET6, "ipv6_to_name: strdup");
+        if (p->name != nullptr)
+            return p->name;
+    }
+    char text[INET6_ADDRSTRLEN];
+    if (inet_ntop(AF_INET6, addr, text, sizeof text) == nullptr)
+        text[0] = '\0';
+    p->name = texts.copy(text, "ipv6_to_name: strdup");
+    return p->name;
+}
+
+const char *mac48_to_name(dissect_context *ctx, const uint8_t *addr)
+{
+    enamemem *tp = lookup_emem(addr);
+    if (tp->name != nullptr)
+        return tp->name;
+    char text[128];
+    char *cp = text;
+    for (int n = 0; n < 6; ++n) {
+        if (n != 0)
+            *cp++ = ':';
+        cp = put_hex(cp, addr[n]);
+    }
+    *cp = '\0';
+    if (!ctx->numeric)
+        snprintf(cp, sizeof text - size_t(cp - text), " (oui %s)",
+                 oui_name(uint32_t(addr[0]) << 16 | uint32_t(addr[1]) << 8 | addr[2]));
+    tp->name = texts.copy(text, "lookup_emem: calloc");
+    return tp->name;
+}
+
+const char *eui64_to_name(dissect_context */*ctx*/, const uint8_t *addr)
+{
+    bsnamemem *tp = lookup_bytestring(addr, 8, true);
+    if (tp->name == nullptr)
+        tp->name = colon_hex(addr, 8, true, "lookup_bytestring: calloc");
+    return tp->name;
+}
+
+const char *linkaddr_string(dissect_context *ctx, const uint8_t *bytes, int kind, unsigned length)
+{
+    if (length == 0)
+        return "<empty>";
+    if (kind == LINKADDR_ETHER && length == 6)
+        return mac48_to_name(ctx, bytes);
+    if (kind == LINKADDR_FRELAY)
+        return q922_string(ctx, bytes, length);
+    bsnamemem *tp = lookup_bytestring(bytes, length, false);
+    if (tp->name == nullptr)
+        tp->name = colon_hex(bytes, length, false, "linkaddr_string: malloc");
+    return tp->name;
+}
+
+const char *snap_protoid_to_name(dissect_context */*ctx*/, const uint8_t *id)
+{
+    protoidmem *tp = lookup_protoid(id);
+    if (tp->name != nullptr)
+        return tp->name;
+    char text[sizeof "xx:xx:xx:xx:xx"];
+    snprintf(text, sizeof text, "%x:%x:%x:%x:%x", id[0], id[1], id[2], id[3], id[4]);
+    tp->name = texts.copy(text, "lookup_protoid: calloc");
+    return tp->name;
+}
+
+const char *isonsap_string(dissect_context */*ctx*/, const uint8_t *bytes, unsigned length)
+{
+    if (length < 1 || length > 20)
+        return "isonsap_string: illegal length";
+    nsapmem *tp = lookup_nsap(bytes, length);
+    if (tp->name != nullptr)
+        return tp->name;
+    // One byte, then groups of two: 49.0001.0203...
+    char *text = texts.take(51, "isonsap_string: malloc");
+    char *cp = text;
+    for (unsigned n = 0; n < length; ++n) {
+        cp = put_hex(cp, bytes[n]);
+        if ((n & 1) == 0 && n + 1 < length)
+            *cp++ = '.';
+    }
+    *cp = '\0';
+    tp->name = text;
+    return text;
+}
+
+namespace {
+
+// A cached name of a 16-bit value, else its text by fmt (cached too).
+const char *number_name(hnamemem *table, uint32_t key, const char *fmt, const char *message)
+{
+    hnamemem *tp = lookup_number(table, key);
+    if (tp->name == nullptr) {
+        char text[16];
+        snprintf(text, sizeof text, fmt, key);
+        tp->name = texts.copy(text, message);
+    }
+    return tp->name;
+}
+
+} // namespace
+
+const char *ethertype_to_name(uint16_t type)
+{
+    return number_name(eprototable, type, "%04x", "newhnamemem: calloc");
+}
+
+const char *ipx_sap_to_name(uint16_t type)
+{
+    return number_name(ipxsaptable, type, "%04x", "newhnamemem: calloc");
+}
+
+const char *tcp_port_to_name(uint16_t port)
+{
+    return number_name(tporttable, port, "%u", "newhnamemem: calloc");
+}
+
+const char *udp_port_to_name(uint16_t port)
+{
+    return number_name(uporttable, port, "%u", "newhnamemem: calloc");
+}
+
+// "area.node" of a DECnet address.  The text is cached per address, so it is
+// the same with and without -n and lives for the rest of the run.
+const char *dnnum_string(uint16_t addr)
+{
+    hnamemem *tp = lookup_number(dnaddrtable, addr);
+    if (tp->name == nullptr) {
+        char *text = texts.take(8, "dnnum_string: malloc");
+        snprintf(text, 8, "%d.%d", addr >> 10, addr & 0x3ff);
+        tp->name = text;
+    }
+    return tp->name;
+}
+
+const char *decnet_to_name(dissect_context */*ctx*/, uint16_t addr)
+{
+    return dnnum_string(addr);
+}
+
+const char *vlan_tci_string(uint16_t tci)
+{
+    static char buf[128];
+    snprintf(buf, sizeof buf, "vlan %u, p %u%s", tci & 0xfff, unsigned(tci >> 13), (tci & 0x1000) ? ", DEI" : "");
+    return buf;
+}
+
+namespace {
+
+void init_etherarray()
+{
+    FILE *fp = fopen("/etc/ethers", "r");
+    if (fp != nullptr) {
+        const pcap_etherent *ep;
+        while ((ep = pcap_next_etherent(fp)) != nullptr) {
+            enamemem *tp = lookup_emem(ep->addr);
+            tp->name = texts.copy(ep->name, "lookup_emem: calloc");
+        }
+        fclose(fp);
+    }
+    for (const mac_name *el = builtin_mac_names; el->name != nullptr; ++el) {
+        enamemem *tp = lookup_emem(el->addr);
+        if (tp->name == nullptr)
+            tp->name = el->name;
+    }
+}
+
+void init_servarray()
+{
+    setservent(0);
+    const servent *sv;
+    while ((sv = getservent()) != nullptr) {
+        hnamemem *table;
+        if (strcmp(sv->s_proto, "tcp") == 0)
+            table = tporttable;
+        else if (strcmp(sv->s_proto, "udp") == 0)
+            table = uporttable;
+        else
+            continue;
+        append_number(table, ntohs(uint16_t(sv->s_port)), texts.copy(sv->s_name, "newhnamemem: calloc"));
+    }
+    endservent();
+}
+
+void init_eprotoarray()
+{
+    for (const eproto_name *ep = eproto_db; ep->name != nullptr; ++ep) {
+        append_number(eprototable, ep->type, ep->name);
+        const uint8_t id[5] = {0, 0, 0, uint8_t(ep->type >> 8), uint8_t(ep->type)};
+        lookup_protoid(id)->name = ep->name;
+    }
+    for (const protoid_name *pn = builtin_protoid_names; pn->name != nullptr; ++pn) {
+        protoidmem *tp = lookup_protoid(pn->id);
+        if (tp->name == nullptr)
+            tp->name = pn->name;
+    }
+}
+
+void init_ipxsaparray()
+{
+    for (const value_name_table *t = ipx_sap_names; t->name != nullptr; ++t)
+        append_number(ipxsaptable, t->value, t->name);
+}
+
+} // namespace
+
+void init_name_tables(dissect_context *ctx, uint32_t local_net, uint32_t netmask)
+{
+    if (ctx->foreign_numeric) {
+        f_localnet = local_net;
+        f_netmask = netmask;
+    }
+    if (ctx->numeric)
+        return;
+    init_etherarray();
+    init_servarray();
+    init_eprotoarray();
+    init_ipxsaparray();
+}
+
+void reset_name_caches()
+{
+    memset(hnametable, 0, sizeof hnametable);
+    memset(h6nametable, 0, sizeof h6nametable);
+    memset(enametable, 0, sizeof enametable);
+    memset(bytestringtable, 0, sizeof bytestringtable);
+    memset(protoidtable, 0, sizeof protoidtable);
+    memset(nsaptable, 0, sizeof nsaptable);
+    memset(eprototable, 0, sizeof eprototable);
+    memset(ipxsaptable, 0, sizeof ipxsaptable);
+    memset(tporttable, 0, sizeof tporttable);
+    memset(uporttable, 0, sizeof uporttable);
+    memset(dnaddrtable, 0, sizeof dnaddrtable);
+    hname_pool.recycle();
+    h6name_pool.recycle();
+    ename_pool.recycle();
+    bytestring_pool.recycle();
+    protoid_pool.recycle();
+    nsap_pool.recycle();
+    texts.recycle();
+    f_localnet = 0;
+    f_netmask = 0;
+}

@@ -11,6 +11,27 @@ extern const value_name_table nlpid_names[];
 extern const value_name_table oui_names[];
 extern const value_name_table ipx_sap_names[];
 
+// Short ethertype names preloaded into the ethertype and SNAP caches; ended
+// by a row whose name is null.
+struct eproto_name {
+    const char *name;
+    uint16_t type;
+};
+extern const eproto_name eproto_db[];
+
+// Built-in names of link addresses and of SNAP protocol ids (OUI, type),
+// each ended by a row whose name is null.
+struct mac_name {
+    uint8_t addr[6];
+    const char *name;
+};
+struct protoid_name {
+    uint8_t id[5];
+    const char *name;
+};
+extern const mac_name builtin_mac_names[];
+extern const protoid_name builtin_protoid_names[];
+
 // Kinds of link-level address for linkaddr_string().
 enum linkaddr_kind { LINKADDR_ETHER = 0, LINKADDR_FRELAY = 1, LINKADDR_IEEE1394 = 2, LINKADDR_ATM = 3 };
 
@@ -28,7 +49,19 @@ const char *udp_port_to_name(uint16_t port);
 const char *decnet_to_name(dissect_context *ctx, uint16_t addr);
 const char *dnnum_string(uint16_t addr);
 const char *vlan_tci_string(uint16_t tci);
+// Frame-relay (Q.922) address text: "DLCI %u" for a valid 2-byte address,
+// else "".  Static buffer overwritten by the next call.
+const char *q922_string(dissect_context *ctx, const uint8_t *p, unsigned length);
 void init_name_tables(dissect_context *ctx, uint32_t local_net, uint32_t netmask);
 
 // Drops every cached name (tests and fuzzers change -n between packets).
 void reset_name_caches();
+
+// Number of reverse look-ups passed to the system resolver so far.
+extern uint64_t resolver_calls;
+// The reverse look-up used by ipv4_to_name and ipv6_to_name: copies the host
+// name of the address (family AF_INET or AF_INET6) into name and returns
+// true, or returns false.  Tests may replace it.
+typedef bool (*host_lookup_fn)(const uint8_t *addr, int family, char *name, size_t size);
+extern host_lookup_fn host_lookup;
+bool resolver_host_lookup(const uint8_t *addr, int family, char *name, size_t size);
