@@ -1,12 +1,158 @@
-// Placeholder definitions; replaced by the real save-file code.
+// Save files: the plain dump handler, the handler that rotates files by size
+// (-C), by time (-G) and by count (-W), the file-name builder, and the child
+// that runs the -z command on each finished file.
+//
+// File names: the -w pattern, passed through strftime of the rotation time
+// when -G is given, followed by the file number zero-padded to the -W digits.
 #include "driver/savefile.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 
 const char *rotate_command;
 dissect_context *savefile_context;
 
-void Makefilename(char *, const char *, int, int) { }
-void dump_one_packet(u_char *, const pcap_pkthdr *, const u_char *) { }
-void dump_packet_and_trunc(u_char *, const pcap_pkthdr *, const u_char *) { }
-void compress_savefile(const char *) { exit(1); }
+// Copies at most savefile_name_max characters and terminates the copy.
+static void copy_name(char *dst, const char *src)
+{
+    size_t n = strnlen(src, savefile_name_max);
+    memcpy(dst, src, n);
+    dst[n] = '\0';
+}
+
+void Makefilename(char *buffer, const char *pattern, int number, int digits)
+{
+    char *work = static_cast<char *>(malloc(savefile_name_max + 1));
+    if (work == nullptr)
+        report_error("Makefilename: malloc");
+
+    if (savefile_context != nullptr && savefile_context->rotate_seconds != 0) {
+        const struct tm *t = localtime(&savefile_context->rotate_time);
+        if (t == nullptr)
+            report_error("MakeTimedFilename: localtime");
+        // strftime leaves the buffer undefined when the expansion does not
+        // fit; such a name is too long rather than empty or unterminated.
+        if (strftime(work, savefile_name_max, pattern, t) == 0) {
+            if (pattern[0] != '\0')
+                report_error("too many output files or filename is too long (> %d)", savefile_name_max);
+            work[0] = '\0';
+        }
+    } else {
+        copy_name(work, pattern);
+    }
+
+    if (number == 0 && digits == 0) {
+        copy_name(buffer, work);
+    } else {
+        int n = snprintf(buffer, savefile_name_max + 1, "%s%0*d", work, digits, number);
+        if (n < 0 || n > savefile_name_max)
+            report_error("too many output files or filename is too long (> %d)", savefile_name_max);
+    }
+    free(work);
+}
+
+static void handler_done()
+{
+    handler_depth = handler_depth - 1;
+    if (stats_requested != 0)
+        report_capture_stats(0);
+}
+
+void dump_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
+{
+    ++packet_counter;
+    handler_depth = handler_depth + 1;
+
+    auto *dumper = reinterpret_cast<pcap_dumper_t *>(user);
+    pcap_dump(reinterpret_cast<u_char *>(dumper), h, bytes);
+    if (savefile_context != nullptr && savefile_context->dump_unbuffered)
+        pcap_dump_flush(dumper);
+
+    handler_done();
+}
+
+// Starts the -z command on the file just closed.  The parent goes on at
+// once; a failed fork only costs that file its command.
+static void start_rotate_command(const char *name)
+{
+    if (rotate_command == nullptr)
+        return;
+    if (fork() == 0)
+        compress_savefile(name);
+}
+
+static void open_next_dumper(dump_state *state)
+{
+    state->dumper = pcap_dump_open(state->capture, state->current_name);
+    if (state->dumper == nullptr)
+        report_error("%s", pcap_geterr(state->capture));
+}
+
+void dump_packet_and_trunc(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
+{
+    auto *state = reinterpret_cast<dump_state *>(user);
+    dissect_context *ctx = savefile_context;
+
+    ++packet_counter;
+    handler_depth = handler_depth + 1;
+
+    if (ctx->rotate_seconds != 0) {
+        time_t now = time(nullptr);
+        if (now == time_t(-1))
+            report_error("dump_and_trunc_packet: can't get current_time: %s", strerror(errno));
+        if (now - ctx->rotate_time >= ctx->rotate_seconds) {
+            ctx->rotate_time = now;
+            ctx->rotate_count++;
+            pcap_dump_close(state->dumper);
+            state->dumper = nullptr;
+            start_rotate_command(state->current_name);
+            if (ctx->rotate_bytes == 0 && ctx->file_limit > 0 && ctx->rotate_count >= ctx->file_limit) {
+                fprintf(stderr, "Maximum file limit reached: %d\n", ctx->file_limit);
+                exit(0);
+            }
+            // The name buffer is reused: the child started above has its
+            // own copy of the old name.
+            ctx->rotate_index = 0;
+            Makefilename(state->current_name, state->pattern, 0, ctx->rotate_bytes != 0 ? ctx->file_digits : 0);
+            open_next_dumper(state);
+        }
+    }
+
+    if (ctx->rotate_bytes != 0) {
+        long size = pcap_dump_ftell(state->dumper);
+        if (size == -1)
+            report_error("ftell fails on output file");
+        if (size > long(ctx->rotate_bytes)) {
+            pcap_dump_close(state->dumper);
+            state->dumper = nullptr;
+            start_rotate_command(state->current_name);
+            ctx->rotate_index++;
+            if (ctx->file_limit > 0 && ctx->rotate_index >= ctx->file_limit)
+                ctx->rotate_index = 0;
+            Makefilename(state->current_name, state->pattern, ctx->rotate_index, ctx->file_digits);
+            open_next_dumper(state);
+        }
+    }
+
+    pcap_dump(reinterpret_cast<u_char *>(state->dumper), h, bytes);
+    if (ctx->dump_unbuffered)
+        pcap_dump_flush(state->dumper);
+
+    handler_done();
+}
+
+void compress_savefile(const char *filename)
+{
+    setpriority(PRIO_PROCESS, 0, 19);
+    execlp(rotate_command, rotate_command, filename, static_cast<char *>(nullptr));
+    fprintf(stderr, "compress_savefile:execlp(%s, %s): %s\n", rotate_command, filename, strerror(errno));
+    // _exit: the stdio buffers inherited from the parent belong to it and
+    // must not be written a second time from here.
+    _exit(1);
+}
