@@ -1,5 +1,644 @@
-// Placeholder definitions; replaced by the real printers.
+// TCP (RFC 9293) segments over IPv4 and IPv6, with the options of RFC 7323
+// (wscale, TS), RFC 2018 (SACK), RFC 2385 (md5), RFC 5925 (enhanced auth),
+// RFC 5482 (uto), RFC 6824 (mptcp), RFC 7413 (Fast Open experimental form)
+// and the obsolete echo/cc family of RFC 1072 and RFC 1644.
+//
+// Header: source port (2), destination port (2), sequence (4), ack (4),
+// data offset (high nibble of byte 12, in 32-bit words), flags (byte 13),
+// window (2), checksum (2), urgent pointer (2), options up to the data
+// offset.  Sequence and acknowledgement numbers are printed relative to the
+// first segment with ACK seen on the connection, kept in two process-wide
+// connection tables (IPv4 and IPv6 keys); the payload is handed to an
+// application printer chosen by port.
 #include "printers/printers.h"
 
-void tcp_print(dissect_context */*ctx*/, const uint8_t */*p*/, unsigned /*length*/, const uint8_t */*ip_header*/, int /*fragmented*/) { }
-void reset_tcp_state() { }
+#include "checksum/checksum.h"
+#include "names/names.h"
+#include "printers/other/beep.h"
+#include "printers/other/msdp.h"
+#include "printers/other/openflow.h"
+#include "printers/other/rpki_rtr.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Tables.
+
+constexpr uint8_t TH_FIN = 0x01;
+constexpr uint8_t TH_SYN = 0x02;
+constexpr uint8_t TH_RST = 0x04;
+constexpr uint8_t TH_ACK = 0x10;
+constexpr uint8_t TH_URG = 0x20;
+
+constexpr value_name_table tcp_flag_names[] = {
+    {0x01, "F"}, {0x02, "S"}, {0x04, "R"}, {0x08, "P"},
+    {0x10, "."}, {0x20, "U"}, {0x40, "E"}, {0x80, "W"},
+    {0, nullptr},
+};
+
+enum tcp_option_kind : uint8_t {
+    TCPOPT_EOL = 0, TCPOPT_NOP = 1, TCPOPT_MSS = 2, TCPOPT_WSCALE = 3, TCPOPT_SACKOK = 4,
+    TCPOPT_SACK = 5, TCPOPT_ECHO = 6, TCPOPT_ECHOREPLY = 7, TCPOPT_TIMESTAMP = 8, TCPOPT_CC = 11,
+    TCPOPT_CCNEW = 12, TCPOPT_CCECHO = 13, TCPOPT_SIGNATURE = 19, TCPOPT_AUTH = 20, TCPOPT_UTO = 28,
+    TCPOPT_MPTCP = 30, TCPOPT_EXPERIMENT = 254,
+};
+
+constexpr value_name_table tcp_option_names[] = {
+    {TCPOPT_EOL, "eol"},
+    {TCPOPT_NOP, "nop"},
+    {TCPOPT_MSS, "mss"},
+    {TCPOPT_WSCALE, "wscale"},
+    {TCPOPT_SACKOK, "sackOK"},
+    {TCPOPT_SACK, "sack"},
+    {TCPOPT_ECHO, "echo"},
+    {TCPOPT_ECHOREPLY, "echoreply"},
+    {TCPOPT_TIMESTAMP, "TS"},
+    {TCPOPT_CC, "cc"},
+    {TCPOPT_CCNEW, "ccnew"},
+    {TCPOPT_CCECHO, ""},
+    {TCPOPT_SIGNATURE, "md5"},
+    {TCPOPT_AUTH, "enhanced auth"},
+    {TCPOPT_UTO, "uto"},
+    {TCPOPT_MPTCP, "mptcp"},
+    {TCPOPT_EXPERIMENT, "exp"},
+    {0, nullptr},
+};
+
+constexpr uint16_t TCPOPT_FASTOPEN_MAGIC = 0xf989;
+constexpr unsigned TCP_SIGLEN = 16;
+constexpr unsigned RST_PAYLOAD_SHOWN = 30;
+
+// ---------------------------------------------------------------------------
+// Connection tables.  Each bucket is the head entry of a chain that ends in
+// an empty entry (next == nullptr); an entry is in use when next is set.
+
+constexpr unsigned TCP_CONN_BUCKETS = 919;
+
+template <size_t N>
+struct tcp_conn_key {
+    uint8_t src[N];
+    uint8_t dst[N];
+    uint32_t ports;
+};
+
+template <size_t N>
+struct tcp_conn_entry {
+    tcp_conn_entry *next;
+    tcp_conn_key<N> key;
+    uint32_t seq_base;
+    uint32_t ack_base;
+};
+
+tcp_conn_entry<4> tcp_conn_table_v4[TCP_CONN_BUCKETS];
+tcp_conn_entry<16> tcp_conn_table_v6[TCP_CONN_BUCKETS];
+
+template <size_t N>
+bool same_key(const tcp_conn_key<N> &a, const tcp_conn_key<N> &b)
+{
+    return a.ports == b.ports && memcmp(a.src, b.src, N) == 0 && memcmp(a.dst, b.dst, N) == 0;
+}
+
+template <size_t N>
+void free_chains(tcp_conn_entry<N> *table)
+{
+    for (unsigned i = 0; i < TCP_CONN_BUCKETS; ++i) {
+        tcp_conn_entry<N> *e = table[i].next;
+        while (e != nullptr) {
+            tcp_conn_entry<N> *next = e->next;
+            free(e);
+            e = next;
+        }
+        table[i] = tcp_conn_entry<N>{};
+    }
+}
+
+// The numbers of one segment after relative numbering, and the bases its
+// SACK edges are printed against.
+struct tcp_numbers {
+    uint32_t seq;
+    uint32_t ack;
+    uint32_t sack_base;
+};
+
+// Looks the connection up (adding or re-basing it as needed) and rewrites
+// seq/ack relative to it.  src and dst are the addresses of the network
+// header.
+template <size_t N>
+void relative_numbers(tcp_conn_entry<N> *table, const uint8_t *src, const uint8_t *dst, uint16_t sport,
+                      uint16_t dport, uint8_t flags, tcp_numbers *n)
+{
+    uint8_t a[N], b[N];
+    get_bytes(a, src, N);
+    get_bytes(b, dst, N);
+    bool reverse = sport > dport || (sport == dport && memcmp(a, b, N) > 0);
+
+    tcp_conn_key<N> key;
+    if (reverse) {
+        memcpy(key.src, b, N);
+        memcpy(key.dst, a, N);
+        key.ports = uint32_t(dport) << 16 | sport;
+    } else {
+        memcpy(key.src, a, N);
+        memcpy(key.dst, b, N);
+        key.ports = uint32_t(sport) << 16 | dport;
+    }
+
+    tcp_conn_entry<N> *e = &table[key.ports % TCP_CONN_BUCKETS];
+    while (e->next != nullptr && !same_key(e->key, key))
+        e = e->next;
+
+    if (e->next == nullptr || (flags & TH_SYN) != 0) {
+        if (e->next == nullptr) {
+            auto *terminal = static_cast<tcp_conn_entry<N> *>(calloc(1, sizeof(tcp_conn_entry<N>)));
+            if (terminal == nullptr)
+                report_error("tcp_print: calloc");
+            e->next = terminal;
+        }
+        e->key = key;
+        if (reverse) {
+            e->ack_base = n->seq;
+            e->seq_base = n->ack - 1;
+        } else {
+            e->seq_base = n->seq;
+            e->ack_base = n->ack - 1;
+        }
+    } else if (reverse) {
+        n->seq -= e->ack_base;
+        n->ack -= e->seq_base;
+    } else {
+        n->seq -= e->seq_base;
+        n->ack -= e->ack_base;
+    }
+    n->sack_base = reverse ? e->seq_base : e->ack_base;
+}
+
+// ---------------------------------------------------------------------------
+// Payload hand-off by port.
+
+using payload_printer = void (*)(dissect_context *ctx, const uint8_t *p, unsigned length);
+using message_printer = void (*)(dissect_context *ctx, const uint8_t *p);
+
+enum handoff_kind : uint8_t {
+    HANDOFF_PAYLOAD,      // printer(payload, length)
+    HANDOFF_MESSAGE,      // printer(payload)
+    HANDOFF_TEXT,         // ": ", then printer(payload, length)
+    HANDOFF_DNS,          // DNS message after the 2-byte length prefix
+    HANDOFF_NFS,          // RPC record marker, then an NFS call or reply
+};
+
+struct tcp_port_handoff {
+    uint16_t port;
+    uint16_t other_port;  // 0: the row has one port
+    handoff_kind kind;
+    payload_printer printer;
+    message_printer message;
+};
+
+// Rows with a null printer have no decoder yet; their segments print
+// nothing after the length, like a port without a row.
+constexpr tcp_port_handoff tcp_port_handoffs[] = {
+    {23, 0, HANDOFF_PAYLOAD, nullptr, nullptr},          // print_telnet
+    {25, 0, HANDOFF_TEXT, print_smtp, nullptr},
+    {179, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_bgp
+    {1723, 0, HANDOFF_MESSAGE, nullptr, nullptr},        // print_pptp
+    {139, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_netbios_session
+    {445, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_smb_over_tcp
+    {10288, 0, HANDOFF_PAYLOAD, print_beep, nullptr},
+    {6633, 6653, HANDOFF_PAYLOAD, print_openflow, nullptr},
+    {21, 0, HANDOFF_TEXT, print_ftp, nullptr},
+    {80, 8080, HANDOFF_TEXT, print_http, nullptr},
+    {554, 8554, HANDOFF_TEXT, print_rtsp, nullptr},
+    {53, 5353, HANDOFF_DNS, nullptr, nullptr},
+    {639, 0, HANDOFF_PAYLOAD, print_msdp, nullptr},
+    {323, 0, HANDOFF_PAYLOAD, print_rpki_rtr, nullptr},
+    {646, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_ldp
+    {2049, 0, HANDOFF_NFS, nullptr, nullptr},            // print_nfs_request, print_nfs_reply
+};
+
+// RPC over TCP to or from the NFS port: a 4-byte record marker, then the
+// RPC message (xid, direction, ...).
+void print_nfs_over_tcp(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
+                        uint16_t dport)
+{
+    if (length < 4 || !bytes_available(ctx, payload, 4))
+        return;
+    const uint8_t *msg = payload + 4;
+    if (!bytes_available(ctx, msg, 8))
+        return;
+    uint32_t direction = get_be32(msg + 4);
+    if (direction == 0 && dport == 2049)
+        PRINT(": NFS request xid %u ", get_be32(msg));
+    else if (direction == 1 && sport == 2049)
+        PRINT(": NFS reply xid %u ", get_be32(msg));
+    // The NFS call and reply decoders take the message, the record's
+    // fragment length (marker & 0x7fffffff, at most length - 4) and the
+    // network header; until they are bound the xid is all that is shown.
+}
+
+void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
+                      uint16_t dport)
+{
+    for (const tcp_port_handoff &row : tcp_port_handoffs) {
+        bool match = sport == row.port || dport == row.port ||
+                     (row.other_port != 0 && (sport == row.other_port || dport == row.other_port));
+        if (!match)
+            continue;
+        switch (row.kind) {
+        case HANDOFF_PAYLOAD:
+            if (row.printer != nullptr)
+                row.printer(ctx, payload, length);
+            break;
+        case HANDOFF_MESSAGE:
+            if (row.message != nullptr)
+                row.message(ctx, payload);
+            break;
+        case HANDOFF_TEXT:
+            PRINT(": ");
+            row.printer(ctx, payload, length);
+            break;
+        case HANDOFF_DNS:
+            if (length > 2)
+                print_dns(ctx, payload + 2, length - 2, 0);
+            break;
+        case HANDOFF_NFS:
+            print_nfs_over_tcp(ctx, payload, length, sport, dport);
+            break;
+        }
+        return;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Options.
+
+enum option_result { OPTIONS_DONE, OPTIONS_BAD, OPTIONS_TRUNCATED };
+
+// A bad or truncated option ends the segment's text: the marker, then ">"
+// when at least one option was printed completely.
+void print_option_failure(dissect_context *ctx, option_result r, bool printed_one)
+{
+    PRINT(r == OPTIONS_BAD ? "[bad opt]" : "[|tcp]");
+    if (printed_one)
+        PRINT(">");
+}
+
+// The MD5 signature (RFC 2385) is reported as unchecked: the reason, then
+// the received digest.
+void print_unchecked_signature(dissect_context *ctx, const uint8_t *payload, unsigned payload_length,
+                               const uint8_t *sig)
+{
+    if (!bytes_available(ctx, payload, payload_length))
+        PRINT("snaplen too short, ");
+    else if (ctx->sig_secret == nullptr)
+        PRINT("shared secret not supplied with -M, ");
+    PRINT("can't check - ");
+    for (unsigned i = 0; i < TCP_SIGLEN; ++i)
+        PRINT("%02x", get_u8(sig + i));
+}
+
+// The option walk; printed_one tells whether an option was completed.
+option_result print_option_list(dissect_context *ctx, const uint8_t *tcp, unsigned header_len,
+                                unsigned length, uint8_t flags, uint32_t sack_base, bool &printed_one)
+{
+    const uint8_t *cp = tcp + 20;
+    unsigned remaining = header_len - 20;
+
+    PRINT(", options [");
+    while (remaining > 0) {
+        if (printed_one)
+            PRINT(",");
+        if (!bytes_available(ctx, cp, 1))
+            return OPTIONS_TRUNCATED;
+        uint8_t kind = get_u8(cp++);
+        bool has_length = kind != TCPOPT_EOL && kind != TCPOPT_NOP;
+        unsigned len = 1;
+        if (has_length) {
+            if (!bytes_available(ctx, cp, 1))
+                return OPTIONS_TRUNCATED;
+            len = get_u8(cp++);
+            if (len < 2 || len > remaining)
+                return OPTIONS_BAD;
+            --remaining;
+        }
+        --remaining;
+        PRINT("%s", value_name(tcp_option_names, "unknown-%u", kind));
+
+        // A fixed-size value must fit the options area and be captured.
+        auto fits = [&](unsigned n) { return n <= remaining; };
+        unsigned datalen = 0;
+        switch (kind) {
+        case TCPOPT_EOL:
+        case TCPOPT_NOP:
+        case TCPOPT_SACKOK:
+            break;
+        case TCPOPT_MSS:
+            datalen = 2;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            PRINT(" %u", get_be16(cp));
+            break;
+        case TCPOPT_WSCALE:
+            datalen = 1;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            PRINT(" %u", get_u8(cp));
+            break;
+        case TCPOPT_SACK:
+            datalen = len - 2;
+            if (datalen % 8 != 0) {
+                PRINT("malformed sack");
+                break;
+            }
+            PRINT(" %d ", int(datalen / 8));
+            for (unsigned i = 0; i < datalen; i += 8) {
+                if (!fits(i + 4))
+                    return OPTIONS_BAD;
+                if (!bytes_available(ctx, cp + i, 4))
+                    return OPTIONS_TRUNCATED;
+                uint32_t left = get_be32(cp + i);
+                if (!fits(i + 8))
+                    return OPTIONS_BAD;
+                if (!bytes_available(ctx, cp + i + 4, 4))
+                    return OPTIONS_TRUNCATED;
+                uint32_t right = get_be32(cp + i + 4);
+                PRINT("{%u:%u}", left - sack_base, right - sack_base);
+            }
+            break;
+        case TCPOPT_ECHO:
+        case TCPOPT_ECHOREPLY:
+        case TCPOPT_CC:
+        case TCPOPT_CCNEW:
+        case TCPOPT_CCECHO:
+            datalen = 4;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            PRINT(" %u", get_be32(cp));
+            break;
+        case TCPOPT_TIMESTAMP:
+            datalen = 8;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            PRINT(" val %u ecr %u", get_be32(cp), get_be32(cp + 4));
+            break;
+        case TCPOPT_SIGNATURE:
+            datalen = TCP_SIGLEN;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            print_unchecked_signature(ctx, tcp + header_len, length - header_len, cp);
+            break;
+        case TCPOPT_AUTH:
+            datalen = len - 2;
+            if (datalen < 1)
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, 1))
+                return OPTIONS_TRUNCATED;
+            PRINT("keyid %d", get_u8(cp));
+            for (unsigned i = 1; i < datalen; ++i) {
+                if (!bytes_available(ctx, cp + i, 1))
+                    return OPTIONS_TRUNCATED;
+                PRINT("%02x", get_u8(cp + i));
+            }
+            break;
+        case TCPOPT_UTO: {
+            datalen = 2;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            unsigned uto = get_be16(cp);
+            PRINT("0x%x", uto);
+            PRINT(" %u", (uto & 1) != 0 ? (uto >> 1) * 60 : uto >> 1);
+            break;
+        }
+        case TCPOPT_MPTCP:
+            datalen = len - 2;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            if (print_mptcp_option(ctx, cp - 2, len, flags) == 0)
+                return OPTIONS_BAD;
+            break;
+        case TCPOPT_EXPERIMENT: {
+            datalen = len - 2;
+            if (!fits(datalen))
+                return OPTIONS_BAD;
+            if (!bytes_available(ctx, cp, datalen))
+                return OPTIONS_TRUNCATED;
+            if (datalen < 2)
+                return OPTIONS_BAD;
+            PRINT("-");
+            uint16_t magic = get_be16(cp);
+            if (magic != TCPOPT_FASTOPEN_MAGIC) {
+                PRINT("%04x", magic);
+                break;
+            }
+            if (datalen == 2) {
+                PRINT("tfo cookiereq");
+            } else if (datalen % 2 != 0 || datalen < 6 || datalen > 18) {
+                PRINT("tfo malformed");
+            } else {
+                PRINT("tfo cookie ");
+                for (unsigned i = 2; i < datalen; ++i)
+                    PRINT("%02x", get_u8(cp + i));
+            }
+            break;
+        }
+        default:
+            datalen = len - 2;
+            if (datalen != 0)
+                PRINT(" 0x");
+            for (unsigned i = 0; i < datalen; ++i) {
+                if (!bytes_available(ctx, cp + i, 1))
+                    return OPTIONS_TRUNCATED;
+                PRINT("%02x", get_u8(cp + i));
+            }
+            break;
+        }
+
+        cp += datalen;
+        remaining -= datalen;
+        if (datalen + 1 + (has_length ? 1 : 0) != len)
+            PRINT("[len %d]", int(len));
+        printed_one = true;
+        if (kind == TCPOPT_EOL)
+            break;
+    }
+    PRINT("]");
+    return OPTIONS_DONE;
+}
+
+// Prints the options list, from ", options [" to "]".  Returns false after
+// a bad or truncated option, whose marker ends the segment's text.
+bool print_options(dissect_context *ctx, const uint8_t *tcp, unsigned header_len, unsigned length,
+                   uint8_t flags, uint32_t sack_base)
+{
+    bool printed_one = false;
+    option_result r = print_option_list(ctx, tcp, header_len, length, flags, sack_base, printed_one);
+    if (r == OPTIONS_DONE)
+        return true;
+    print_option_failure(ctx, r, printed_one);
+    return false;
+}
+
+// The start of an RST segment's payload (RFC 1122 4.2.2.12: a diagnostic
+// text), at most 30 bytes of it.
+void print_rst_payload(dissect_context *ctx, const uint8_t *sp, unsigned length)
+{
+    PRINT(bytes_available(ctx, sp, length) ? " [RST" : " [!RST");
+    if (length > RST_PAYLOAD_SHOWN) {
+        PRINT("+");
+        length = RST_PAYLOAD_SHOWN;
+    }
+    PRINT(" ");
+    for (unsigned i = 0; i < length && bytes_available(ctx, sp + i, 1); ++i)
+        print_escaped_char(ctx, get_u8(sp + i));
+    PRINT("]");
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The segment.
+
+void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header, int fragmented)
+{
+    bool ip6 = (get_u8(ip_header) >> 4) == 6;
+    const uint8_t *src = ip6 ? ip_header + 8 : ip_header + 12;
+    const uint8_t *dst = ip6 ? ip_header + 24 : ip_header + 16;
+    unsigned alen = ip6 ? 16 : 4;
+    auto address = [&](const uint8_t *a) {
+        get_span(a, alen);
+        return ip6 ? ipv6_to_name(ctx, a) : ipv4_to_name(ctx, a);
+    };
+
+    if (!bytes_available(ctx, p, 4)) {
+        PRINT("%s > ", address(src));
+        PRINT("%s: [|tcp]", address(dst));
+        return;
+    }
+    uint16_t sport = get_be16(p);
+    uint16_t dport = get_be16(p + 2);
+
+    uint8_t carried_by = get_u8(ip_header + (ip6 ? 6 : 9));
+    if (carried_by == 6) {
+        PRINT("%s.", address(src));
+        PRINT("%s > ", tcp_port_to_name(sport));
+        PRINT("%s.", address(dst));
+        PRINT("%s: ", tcp_port_to_name(dport));
+    } else {
+        PRINT("%s > ", tcp_port_to_name(sport));
+        PRINT("%s: ", tcp_port_to_name(dport));
+    }
+
+    // The data offset lies in byte 12: without it nothing more is known.
+    if (!bytes_available(ctx, p + 12, 1)) {
+        PRINT("[|tcp]");
+        return;
+    }
+    unsigned header_len = unsigned(get_u8(p + 12) >> 4) * 4;
+    if (header_len < 20) {
+        PRINT(" tcp %d [bad hdr length %u - too short, < %lu]", int(length - header_len), header_len,
+              20ul);
+        return;
+    }
+    if (!bytes_available(ctx, p, 20)) {
+        PRINT("[|tcp]");
+        return;
+    }
+
+    if (ctx->quiet != 0) {
+        PRINT("tcp %d", int(length - header_len));
+        if (header_len > length)
+            PRINT(" [bad hdr length %u - too long, > %u]", header_len, length);
+        return;
+    }
+
+    uint8_t flags = get_u8(p + 13);
+    PRINT("Flags [%s]", flag_names_nosep(tcp_flag_names, "none", flags));
+
+    tcp_numbers n{get_be32(p + 4), get_be32(p + 8), 0};
+    if (ctx->raw_tcp_seq == 0 && (flags & TH_ACK) != 0) {
+        if (ip6)
+            relative_numbers(tcp_conn_table_v6, src, dst, sport, dport, flags, &n);
+        else
+            relative_numbers(tcp_conn_table_v4, src, dst, sport, dport, flags, &n);
+    }
+
+    if (header_len > length) {
+        PRINT(" [bad hdr length %u - too long, > %u]", header_len, length);
+        return;
+    }
+
+    if (ctx->verbose >= 1 && ctx->no_checksum == 0 && fragmented == 0 && bytes_available(ctx, p, length)) {
+        bool computed = false;
+        uint16_t sum = 0;
+        if (!ip6) {
+            sum = ipv4_pseudo_checksum(ctx, ip_header, p, length, length, 6);
+            computed = true;
+        } else if (get_be16(ip_header + 4) != 0) {
+            sum = ipv6_pseudo_checksum(ip_header, get_span(p, length), length, length, 6);
+            computed = true;
+        }
+        if (computed) {
+            uint16_t field = get_be16(p + 16);
+            PRINT(", cksum 0x%04x", field);
+            if (sum != 0)
+                PRINT(" (incorrect -> 0x%04x)", checksum_should_be(field, sum));
+            else
+                PRINT(" (correct)");
+        }
+    }
+
+    unsigned payload_len = length - header_len;
+    if (ctx->verbose > 1 || payload_len != 0 || (flags & (TH_SYN | TH_FIN | TH_RST)) != 0) {
+        PRINT(", seq %u", n.seq);
+        if (payload_len != 0)
+            PRINT(":%u", n.seq + payload_len);
+    }
+    if ((flags & TH_ACK) != 0)
+        PRINT(", ack %u", n.ack);
+    PRINT(", win %d", int(get_be16(p + 14)));
+    if ((flags & TH_URG) != 0)
+        PRINT(", urg %d", int(get_be16(p + 18)));
+
+    if (header_len > 20) {
+        if (!print_options(ctx, p, header_len, length, flags, n.sack_base))
+            return;
+    }
+
+    PRINT(", length %u", payload_len);
+    if (payload_len == 0)
+        return;
+
+    const uint8_t *payload = p + header_len;
+    if ((flags & TH_RST) != 0 && ctx->verbose >= 1) {
+        print_rst_payload(ctx, payload, payload_len);
+        return;
+    }
+    if (ctx->packet_type != PT_NONE) {
+        // -T zmtp1 hands the payload to the ZMTP/1.0 frame printer
+        // (print_zmtp1); other packet types print nothing more.
+        return;
+    }
+    hand_off_payload(ctx, payload, payload_len, sport, dport);
+}
+
+void reset_tcp_state()
+{
+    free_chains(tcp_conn_table_v4);
+    free_chains(tcp_conn_table_v6);
+}
