@@ -21,12 +21,10 @@
 constexpr size_t fuzz_input_header = 8;
 
 // Option bits of the input, in the order fuzz_print_input reads them.
-enum fuzz_option_bits : uint32_t {
-    FUZZ_VERBOSE_MASK = 3, FUZZ_LINK_HEADER = 1 << 2, FUZZ_QUIET = 1 << 3, FUZZ_RAW_SEQ = 1 << 4,
-    FUZZ_NO_CHECKSUM = 1 << 5, FUZZ_TS_SHIFT = 6, FUZZ_DUMP_SHIFT = 9, FUZZ_ASDOT = 1 << 12,
-    FUZZ_MESH = 1 << 13, FUZZ_RAW_NFS = 1 << 14, FUZZ_NUMBER = 1 << 15, FUZZ_NANO = 1 << 16,
-    FUZZ_VERBOSE_PLUS2 = 1 << 17,
-};
+constexpr uint32_t FUZZ_VERBOSE_MASK = 3, FUZZ_LINK_HEADER = 1 << 2, FUZZ_QUIET = 1 << 3,
+                   FUZZ_RAW_SEQ = 1 << 4, FUZZ_NO_CHECKSUM = 1 << 5, FUZZ_TS_SHIFT = 6, FUZZ_DUMP_SHIFT = 9,
+                   FUZZ_ASDOT = 1 << 12, FUZZ_MESH = 1 << 13, FUZZ_RAW_NFS = 1 << 14, FUZZ_NUMBER = 1 << 15,
+                   FUZZ_NANO = 1 << 16, FUZZ_VERBOSE_PLUS2 = 1 << 17;
 
 inline void fuzz_print_input(const uint8_t *data, size_t size)
 {
