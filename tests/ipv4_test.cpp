@@ -381,3 +381,22 @@ TEST(Ipv4, PseudoHeaderChecksumUsesTheFinalDestination)
     EXPECT_EQ(sum_of(plain, unsigned(plain.size() + seg.size())), 0);
 }
 
+
+TEST(Ipv4, EveryCaptureLengthStaysInsideTheCapture)
+{
+    // Cut each datagram at every length; the checked build aborts on any
+    // read past the captured bytes.
+    bytes options = ip4(253, {1, 68, 20, 13, 0x21, 10, 0, 0, 9, 0, 0, 0, 1, 10, 0, 0, 10, 0, 0, 0, 2,
+                              7, 11, 8, 10, 0, 0, 3, 10, 0, 0, 4, 148, 4, 0, 1},
+                        0);
+    ASSERT_EQ(options[0], 0x4e);
+    bytes ipip = ip4(4, {}, 28);
+    put_bytes(ipip, ip4(41, {}, 8));
+    put_bytes(ipip, {0x60, 0, 0, 0, 0, 0, 59, 64});
+    bytes egp = ip4(8, {}, 10);
+    put_bytes(egp, {2, 3, 0, 0, 0xff, 0xff, 0, 100, 0, 7});
+    for (const bytes &ip : {options, ipip, egp})
+        for (unsigned caplen = 0; caplen <= ip.size(); ++caplen)
+            for (const char *opts : {"-n", "-v -n", "-vvv -n -q"})
+                show(ip, opts, caplen);
+}

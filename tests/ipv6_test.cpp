@@ -302,6 +302,9 @@ TEST(Ipv6, RoutingHeaderGivesTheFinalDestination)
     print_ipv6(ctx, copy.data(), unsigned(copy.size()));
     const uint8_t *data = copy.data() + 40 + 24;
     EXPECT_EQ(ipv6_pseudo_checksum(copy.data(), data, unsigned(seg_u.size()), unsigned(seg_u.size()), 17), 0);
+    // The untouched datagram still names ::2.
+    ctx->packet_start = packet.data();
+    ctx->snapend = packet.data() + packet.size();
     EXPECT_NE(ipv6_pseudo_checksum(packet.data(), packet.data() + 64, unsigned(seg_u.size()),
                                    unsigned(seg_u.size()), 17),
               0);
@@ -339,4 +342,20 @@ TEST(Ipv6, ExtensionHeaderChain)
     // Cut inside the routing header.
     EXPECT_EQ(show(v6(0, chain), "-n", 40 + 16 + 20),
               "IP6 ::1 > ::2: HBH DSTOPT srcrt (len=2, type=0, segleft=1[|srcrt]");
+}
+
+TEST(Ipv6, EveryCaptureLengthStaysInsideTheCapture)
+{
+    // Cut each datagram at every length; the checked build aborts on any
+    // read past the captured bytes.
+    bytes home = {201, 20};
+    put_bytes(home, addr(5));
+    put_bytes(home, {0, 1, 0, 9});
+    bytes chain = cat({options_header(60, {5, 2, 0, 0, 1, 0}), options_header(43, home),
+                       routing_header(44, 0, 1, {0xa}), fragment_header(103, 0x0001, 9), {0x20, 0, 0, 0}});
+    bytes later = cat({fragment_header(6, 8, 9), {1, 2, 3, 4}});
+    for (const bytes &ip : {v6(0, chain), v6(44, later), v6(135, {59, 0, 5, 0, 0, 0, 0, 0})})
+        for (unsigned caplen = 0; caplen <= ip.size(); ++caplen)
+            for (const char *opts : {"-n", "-v -n", "-vvv -n -q"})
+                show(ip, opts, caplen);
 }
