@@ -75,6 +75,13 @@ inline bool is_digit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 constexpr size_t token_limit = 128;
 
+// The prefix and the line's bytes [start, end), all tested to be captured.
+void print_line_text(dissect_context *ctx, const char *prefix, const uint8_t *bytes, unsigned start, unsigned end)
+{
+    const uint8_t *text = get_span(bytes + start, end - start);
+    PRINT("%s%.*s", prefix, int(end - start), reinterpret_cast<const char *>(text));
+}
+
 } // namespace
 
 int print_nul_string(dissect_context *ctx, const uint8_t *text, const uint8_t *end)
@@ -188,7 +195,7 @@ unsigned print_text_line(dissect_context *ctx, const char *protocol, const char 
     for (; idx < length && bytes_available(ctx, bytes + idx, 1); ++idx) {
         uint8_t c = get_u8(bytes + idx);
         if (c == '\n') {
-            PRINT("%s%.*s", prefix, int(idx - start), reinterpret_cast<const char *>(get_span(bytes + start, idx - start)));
+            print_line_text(ctx, prefix, bytes, start, idx);
             return idx + 1;
         }
         if (c == '\r') {
@@ -198,15 +205,15 @@ unsigned print_text_line(dissect_context *ctx, const char *protocol, const char 
                 break;
             if (get_u8(bytes + idx + 1) != '\n')
                 return 0;
-            PRINT("%s%.*s", prefix, int(idx - start), reinterpret_cast<const char *>(get_span(bytes + start, idx - start)));
+            print_line_text(ctx, prefix, bytes, start, idx);
             return idx + 2;
         }
         if (!is_ascii(c) || (!is_printable(c) && c != '\t'))
             return 0;
     }
     // The length or the capture ended before the line did.
-    unsigned shown = idx > start ? idx - start : 0;
-    PRINT("%s%.*s[!%s]", prefix, int(shown), reinterpret_cast<const char *>(get_span(bytes + start, idx - start)), protocol);
+    print_line_text(ctx, prefix, bytes, start, idx);
+    PRINT("[!%s]", protocol);
     return 0;
 }
 
