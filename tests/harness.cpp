@@ -31,6 +31,14 @@ bytes from_hex(const char *hex)
 
 static dissect_context harness_ctx;
 
+// Printer tests never ask the system resolver: addresses print numerically
+// unless a test installs its own host_lookup.
+static bool no_host_names(const uint8_t *, int, char *, size_t) { return false; }
+
+struct harness_setup {
+    harness_setup() { host_lookup = no_host_names; }
+} harness_setup_instance;
+
 dissect_context *harness_context() { return &harness_ctx; }
 
 static int32_t packet_type_by_name(const std::string &name)

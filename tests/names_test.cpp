@@ -50,9 +50,11 @@ protected:
     {
         fake_hosts = {{"10.1.2.3", "host.example"}, {"192.168.1.5", "inside.lan"}, {"2001:db8::1", "six.example"}};
         fake_questions.clear();
+        saved_lookup = host_lookup;
         host_lookup = fake_lookup;
     }
-    void TearDown() override { host_lookup = resolver_host_lookup; }
+    void TearDown() override { host_lookup = saved_lookup; }
+    host_lookup_fn saved_lookup = nullptr;
 };
 
 uint8_t a4(const char *text, uint8_t out[4])
