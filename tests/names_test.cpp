@@ -263,6 +263,8 @@ TEST(HostNames, SystemResolverReadsHosts)
         listed = listed || line.rfind("127.0.0.1", 0) == 0;
     if (!listed)
         GTEST_SKIP() << "127.0.0.1 not in /etc/hosts";
+    host_lookup_fn saved = host_lookup;
+    host_lookup = resolver_host_lookup;
     dissect_context *ctx = names_with("");
     uint8_t lo[4] = {127, 0, 0, 1};
     char expect[NI_MAXHOST];
@@ -272,6 +274,7 @@ TEST(HostNames, SystemResolverReadsHosts)
     EXPECT_STRNE(expect, "127.0.0.1");
     ipv4_to_name(ctx, lo);
     EXPECT_EQ(resolver_calls - before, 1u);
+    host_lookup = saved;
 }
 
 TEST(OtherNames, FormsOfAddressesAndIds)
