@@ -82,8 +82,8 @@ timeout 20 "$bin" -i "$near" -c 1 -v icmp >out 2>err
 [ "$(sed -n 2p err)" = "1 packet captured" ] || fail "-c 1: [$(sed -n 2p err)]"
 
 # No -c (-l so that lines show at once): SIGUSR1 prints one line and the
-# capture goes on; SIGINT ends it with
-# one blank line after the last packet, the statistics, and status 0.
+# capture goes on; SIGINT ends it with one blank line after the last packet,
+# the statistics, and status 0.
 "$bin" -i "$near" -l --immediate-mode icmp >out 2>err &
 cap=$!
 pids+=($cap)
