@@ -359,11 +359,10 @@ int context_print(dissect_context *, const char *fmt, ...)
 static void diagnostic(const char *prefix, const char *fmt, va_list ap)
 {
     flush_output();
-    fprintf(stderr, "%s: %s", program_name, prefix);
-    vfprintf(stderr, fmt, ap);
-    size_t len = strlen(fmt);
-    if (len != 0 && fmt[len - 1] != '\n')
-        fputc('\n', stderr);
+    char message[4096];
+    vsnprintf(message, sizeof message, fmt, ap);
+    size_t len = strlen(message);
+    fprintf(stderr, "%s: %s%s%s", program_name, prefix, message, len != 0 && message[len - 1] != '\n' ? "\n" : "");
 }
 
 void context_error(dissect_context *, const char *fmt, ...)

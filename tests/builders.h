@@ -28,8 +28,12 @@ inline uint16_t test_checksum(const uint8_t *p, size_t n, uint32_t sum = 0)
 // Ethernet II header.
 inline bytes ether(std::initializer_list<uint8_t> dst, std::initializer_list<uint8_t> src, unsigned type)
 {
-    bytes b(dst);
-    put_bytes(b, src);
+    bytes b;
+    b.reserve(14);
+    for (uint8_t v : dst)
+        b.push_back(v);
+    for (uint8_t v : src)
+        b.push_back(v);
     put16(b, type);
     return b;
 }

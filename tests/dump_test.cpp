@@ -157,9 +157,11 @@ TEST(AsciiDump, CarriageReturnLooksAtTheFollowingByteAcrossBlocks)
 {
     for (size_t at : {255u, 256u, 511u, 4095u}) {
         std::string crlf = std::string(at, 'a') + "\r\nb";
-        EXPECT_EQ(dump(ASCII, text_bytes(crlf), unsigned(crlf.size())), "\n" + std::string(at, 'a') + "\nb") << at;
+        std::string want_crlf = std::string(1, '\n').append(at, 'a').append("\nb");
+        EXPECT_EQ(dump(ASCII, text_bytes(crlf), unsigned(crlf.size())), want_crlf) << at;
         std::string cr = std::string(at, 'a') + "\rxy";
-        EXPECT_EQ(dump(ASCII, text_bytes(cr), unsigned(cr.size())), "\n" + std::string(at, 'a') + ".xy") << at;
+        std::string want_cr = std::string(1, '\n').append(at, 'a').append(".xy");
+        EXPECT_EQ(dump(ASCII, text_bytes(cr), unsigned(cr.size())), want_cr) << at;
     }
 }
 
