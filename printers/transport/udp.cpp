@@ -1,5 +1,457 @@
-// Placeholder definitions; replaced by the real printers.
+// UDP (RFC 768) over IPv4 and IPv6, its checksum (RFC 768, RFC 8200 for
+// IPv6), and the hand-off of the payload to an application printer chosen
+// by -T or by port.
+//
+// Header, 8 bytes, big-endian: source port (0-1), destination port (2-3),
+// length of header and payload (4-5), checksum (6-7).  The checksum covers
+// a pseudo-header of the IP addresses, the protocol and the UDP length; a
+// zero field over IPv4 means the sender computed none.
+//
+// Before the port table two payloads are recognised by their contents: an
+// RPC message to or from the NFS port, and an AppleTalk DDP datagram behind
+// a LocalTalk header on the kip port ranges.
 #include "printers/printers.h"
 
-void print_udp(dissect_context */*ctx*/, const uint8_t */*p*/, unsigned /*length*/, const uint8_t */*ip_header*/, int /*fragmented*/) { }
-void print_udp_endpoints(dissect_context */*ctx*/, const uint8_t */*ip_header*/, int /*src_port*/, int /*dst_port*/) { }
+#include "checksum/checksum.h"
+#include "names/names.h"
+#include "printers/other/ahcp.h"
+#include "printers/other/aodv.h"
+#include "printers/other/autorp.h"
+#include "printers/other/babel.h"
+#include "printers/other/isakmp.h"
+#include "printers/other/llap.h"
+#include "printers/other/lmp.h"
+#include "printers/other/lspping.h"
+#include "printers/other/lwapp.h"
+#include "printers/other/lwres.h"
+#include "printers/other/olsr.h"
+#include "printers/other/otv.h"
+#include "printers/other/pgm.h"
+#include "printers/other/vqp.h"
+#include "printers/other/wb.h"
+#include "printers/other/zephyr.h"
+#include "printers/transport/rtp.h"
+
+#include <array>
+
+namespace {
+
+constexpr unsigned udp_header_length = 8;
+constexpr uint8_t IPPROTO_UDP_NUMBER = 17;
+constexpr uint16_t NFS_PORT = 2049;
+
+// What a payload printer is given: everything the rows below hand on.
+struct udp_payload {
+    const uint8_t *udp;       // the UDP header
+    const uint8_t *payload;   // first byte after it
+    unsigned length;          // payload length
+    const uint8_t *ip;        // the IPv4 or IPv6 header
+    const uint8_t *data_end;  // end of the datagram's captured bytes
+    uint16_t sport;
+    uint16_t dport;
+    int ipv6;                 // 1 when ip is an IPv6 header
+};
+
+using udp_payload_printer = void (*)(dissect_context *ctx, const udp_payload *u);
+
+// Adapters from the row's arguments to each printer's own.
+template <void (*F)(dissect_context *, const uint8_t *, unsigned)>
+void payload_only_length(dissect_context *ctx, const udp_payload *u)
+{
+    F(ctx, u->payload, u->length);
+}
+
+template <void (*F)(dissect_context *, const uint8_t *, unsigned, const uint8_t *)>
+void with_ip_header(dissect_context *ctx, const udp_payload *u)
+{
+    F(ctx, u->payload, u->length, u->ip);
+}
+
+template <void (*F)(dissect_context *, const uint8_t *, unsigned, int)>
+void with_ipv6_flag(dissect_context *ctx, const udp_payload *u)
+{
+    F(ctx, u->payload, u->length, u->ipv6);
+}
+
+void udp_dns(dissect_context *ctx, const udp_payload *u)
+{
+    print_dns(ctx, u->payload, u->length, 0);
+}
+
+void udp_mdns(dissect_context *ctx, const udp_payload *u)
+{
+    print_dns(ctx, u->payload, u->length, 1);
+}
+
+void udp_vat(dissect_context *ctx, const udp_payload *u)
+{
+    print_vat(ctx, u->payload, u->udp);
+}
+
+void udp_rtp(dissect_context *ctx, const udp_payload *u)
+{
+    print_rtp(ctx, u->payload, u->length, u->udp);
+}
+
+// A compound RTCP datagram: one packet after another up to the end.
+void udp_rtcp(dissect_context *ctx, const udp_payload *u)
+{
+    const uint8_t *cp = u->payload;
+    while (cp < u->data_end)
+        cp = print_rtcp(ctx, cp, u->data_end);
+}
+
+// Row 36: the flag tells a message to the controller's port (it carries the
+// access point's identity) from one coming from it.
+void udp_lwapp_control(dissect_context *ctx, const udp_payload *u)
+{
+    print_lwapp_control(ctx, u->payload, u->length, u->dport == 12223 ? 1 : 0);
+}
+
+// ---------------------------------------------------------------------------
+// -T packet types, indexed by value.  A row whose printer is not part of the
+// program yet prints the endpoints and the length line.
+
+enum packet_type_action : uint8_t {
+    PT_PRINT_NOTHING,      // the datagram prints nothing at all
+    PT_ENDPOINTS_FIRST,    // endpoints, then the printer
+    PT_PRINTER_ONLY,       // the printer prints its own addresses
+};
+
+struct packet_type_row {
+    packet_type_action action;
+    udp_payload_printer printer;
+};
+
+constexpr packet_type_row packet_type_rows[] = {
+    {PT_PRINT_NOTHING, nullptr},                                   // 0: not a -T value
+    {PT_ENDPOINTS_FIRST, udp_vat},                                 // vat
+    {PT_ENDPOINTS_FIRST, payload_only_length<print_wb>},           // wb
+    {PT_PRINTER_ONLY, nullptr},   // rpc: direction 0 print_sunrpc_call, else print_nfs_reply_with_addresses
+                                  // (payload, length, network header)
+    {PT_ENDPOINTS_FIRST, udp_rtp},                                 // rtp
+    {PT_ENDPOINTS_FIRST, udp_rtcp},                                // rtcp
+    {PT_ENDPOINTS_FIRST, nullptr},                                 // snmp: print_snmp(payload, length)
+    {PT_ENDPOINTS_FIRST, nullptr},                                 // cnfp: NetFlow (payload)
+    {PT_ENDPOINTS_FIRST, nullptr},                                 // tftp: print_tftp(payload, length)
+    {PT_ENDPOINTS_FIRST, with_ipv6_flag<print_aodv>},              // aodv
+    {PT_PRINT_NOTHING, nullptr},                                   // carp
+    {PT_ENDPOINTS_FIRST, nullptr},                                 // radius: print_radius(payload, length)
+    {PT_PRINT_NOTHING, nullptr},                                   // zmtp1
+    {PT_ENDPOINTS_FIRST, nullptr},                                 // vxlan: print_vxlan(payload, length)
+    {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm
+    {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm_zmtp1
+    {PT_ENDPOINTS_FIRST, payload_only_length<print_lmp>},          // lmp
+};
+
+constexpr int packet_type_count = int(sizeof packet_type_rows / sizeof packet_type_rows[0]);
+
+// ---------------------------------------------------------------------------
+// The port table, in the order it is searched: the first row whose port
+// matches takes the payload.  A matching row without a printer (its printer
+// is not part of the program yet) ends the search with the length line.
+
+enum port_match : uint8_t {
+    MATCH_EITHER,       // one of the ports is the source or the destination
+    MATCH_DESTINATION,  // one of the ports is the destination
+    MATCH_EITHER_RANGE, // the source or the destination lies in ports[0]..ports[1]
+};
+
+struct udp_port_row {
+    port_match match;
+    uint16_t ports[5]; // unused places are 0
+    udp_payload_printer printer;
+};
+
+constexpr udp_port_row udp_port_rows[] = {
+    {MATCH_EITHER, {53}, udp_dns},
+    {MATCH_EITHER, {5353}, udp_mdns},
+    {MATCH_EITHER, {525}, nullptr},                        // timed: print_timed(payload)
+    {MATCH_EITHER, {69}, nullptr},                         // TFTP: print_tftp(payload, length)
+    {MATCH_EITHER, {67, 68}, nullptr},                     // BOOTP/DHCP: print_bootp(payload, length)
+    {MATCH_EITHER, {520}, nullptr},                        // RIP: print_rip(payload, length)
+    {MATCH_EITHER, {654}, with_ipv6_flag<print_aodv>},
+    {MATCH_EITHER, {500}, with_ip_header<print_isakmp>},
+    {MATCH_EITHER, {4500}, with_ip_header<print_isakmp_nat_traversal>},
+    {MATCH_EITHER, {7500, 8500}, with_ip_header<print_isakmp>},
+    {MATCH_EITHER, {161, 162}, nullptr},                   // SNMP: print_snmp(payload, length)
+    {MATCH_EITHER, {123}, nullptr},                        // NTP: print_ntp(payload, length)
+    {MATCH_EITHER, {88, 750}, nullptr},                    // Kerberos: print_krb(payload)
+    {MATCH_EITHER, {1701}, nullptr},                       // L2TP: print_l2tp(payload, length)
+    {MATCH_EITHER, {137}, nullptr},                        // NetBIOS: print_netbios_name_service(payload, length)
+    {MATCH_EITHER, {138}, nullptr},                        // NetBIOS: print_netbios_datagram(payload, length)
+    {MATCH_DESTINATION, {3456}, udp_vat},
+    {MATCH_EITHER, {2103, 2104}, payload_only_length<print_zephyr>},
+    {MATCH_EITHER_RANGE, {7000, 7009}, nullptr},           // AFS Rx: print_rx(payload, length, sport, dport, ip)
+    {MATCH_EITHER, {521}, nullptr},                        // RIPng: print_ripng(payload, length)
+    {MATCH_EITHER, {546, 547}, nullptr},                   // DHCPv6: print_dhcp6(payload, length)
+    {MATCH_EITHER, {5359}, payload_only_length<print_ahcp>},
+    {MATCH_EITHER, {6696, 6697}, payload_only_length<print_babel>},
+    {MATCH_DESTINATION, {4567}, payload_only_length<print_wb>},
+    {MATCH_EITHER, {496}, payload_only_length<print_autorp>},
+    {MATCH_EITHER, {1645, 1646, 1812, 1813, 3799}, nullptr}, // RADIUS: print_radius(payload, length)
+    {MATCH_DESTINATION, {1985}, nullptr},                  // HSRP: print_hsrp(payload, length)
+    {MATCH_EITHER, {921}, payload_only_length<print_lwres>},
+    {MATCH_EITHER, {646}, nullptr},                        // LDP: print_ldp(payload, length)
+    {MATCH_EITHER, {698}, with_ipv6_flag<print_olsr>},
+    {MATCH_EITHER, {3503}, payload_only_length<print_lspping>},
+    {MATCH_DESTINATION, {3784, 3785}, nullptr},            // BFD: print_bfd(payload, length, dport)
+    {MATCH_EITHER, {701}, payload_only_length<print_lmp>},
+    {MATCH_EITHER, {1589}, payload_only_length<print_vqp>},
+    {MATCH_EITHER, {6343}, nullptr},                       // sFlow: print_sflow(payload, length)
+    // Destination 12223, else source 12223: the adapter tells which.
+    {MATCH_EITHER, {12223}, udp_lwapp_control},
+    {MATCH_EITHER, {12222}, payload_only_length<print_lwapp_data>},
+    {MATCH_EITHER, {5060}, payload_only_length<print_sip>},
+    {MATCH_EITHER, {514}, nullptr},                        // syslog: print_syslog(payload, length)
+    {MATCH_EITHER, {8472}, payload_only_length<print_otv>},
+    {MATCH_EITHER, {4789}, nullptr},                       // VXLAN: print_vxlan(payload, length)
+    {MATCH_EITHER, {6081}, nullptr},                       // Geneve: print_geneve(payload, length)
+};
+
+constexpr unsigned port_row_count = unsigned(sizeof udp_port_rows / sizeof udp_port_rows[0]);
+constexpr uint8_t no_port_row = 0xff;
+static_assert(port_row_count < no_port_row);
+
+// For every port the first row it matches as either port, and the first
+// row it matches as the destination; the search is the smallest of the
+// three candidates of a datagram.
+struct port_index {
+    std::array<uint8_t, 65536> either;
+    std::array<uint8_t, 65536> destination;
+};
+
+constexpr port_index build_port_index()
+{
+    port_index index{};
+    index.either.fill(no_port_row);
+    index.destination.fill(no_port_row);
+    for (unsigned r = port_row_count; r-- > 0;) {
+        const udp_port_row &row = udp_port_rows[r];
+        auto &table = row.match == MATCH_DESTINATION ? index.destination : index.either;
+        if (row.match == MATCH_EITHER_RANGE) {
+            for (unsigned port = row.ports[0]; port <= row.ports[1]; ++port)
+                table[port] = uint8_t(r);
+            continue;
+        }
+        for (uint16_t port : row.ports)
+            if (port != 0)
+                table[port] = uint8_t(r);
+    }
+    return index;
+}
+
+constexpr port_index udp_port_index = build_port_index();
+
+unsigned first_port_row(uint16_t sport, uint16_t dport)
+{
+    unsigned r = udp_port_index.either[sport];
+    if (udp_port_index.either[dport] < r)
+        r = udp_port_index.either[dport];
+    if (udp_port_index.destination[dport] < r)
+        r = udp_port_index.destination[dport];
+    return r;
+}
+
+// ---------------------------------------------------------------------------
+// Recognised by contents.
+
+using rpc_printer = void (*)(dissect_context *ctx, const uint8_t *msg, unsigned length, const uint8_t *ip);
+
+// NFS over RPC: print_nfs_request and print_nfs_reply (payload, length,
+// network header) bind here; without them the datagram is printed as any
+// other.
+constexpr rpc_printer nfs_request_printer = nullptr;
+constexpr rpc_printer nfs_reply_printer = nullptr;
+
+bool print_nfs_sniffed(dissect_context *ctx, const udp_payload *u)
+{
+    if (!bytes_available(ctx, u->payload, 8))
+        return false;
+    uint32_t direction = get_be32(u->payload + 4);
+    if (direction == 0 && u->dport == NFS_PORT && nfs_request_printer != nullptr) {
+        PRINT("NFS request xid %u ", get_be32(u->payload));
+        nfs_request_printer(ctx, u->payload, u->length, u->ip);
+        return true;
+    }
+    if (direction == 1 && u->sport == NFS_PORT && nfs_reply_printer != nullptr) {
+        PRINT("NFS reply xid %u ", get_be32(u->payload));
+        nfs_reply_printer(ctx, u->payload, u->length, u->ip);
+        return true;
+    }
+    return false;
+}
+
+bool is_kip_port(uint16_t port)
+{
+    return (port >= 200 && port <= 327) || (port >= 768 && port <= 895) || (port >= 16512 && port <= 16639);
+}
+
+// AppleTalk in UDP: a LocalTalk header whose type byte says long DDP.
+bool print_appletalk_sniffed(dissect_context *ctx, const udp_payload *u)
+{
+    if (!bytes_available(ctx, u->payload + 2, 1) || get_u8(u->payload + 2) != 2)
+        return false;
+    if (!is_kip_port(u->sport) && !is_kip_port(u->dport))
+        return false;
+    if (ctx->verbose)
+        PRINT("kip ");
+    print_llap(ctx, u->payload, u->length);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+bool is_ipv6_header(const dissect_context *ctx, const uint8_t *ip)
+{
+    return bytes_available(ctx, ip, 1) && (get_u8(ip) >> 4) == 6;
+}
+
+void print_udp_checksum(dissect_context *ctx, const uint8_t *up, const udp_payload *u, int fragmented)
+{
+    if (!ctx->verbose || ctx->no_checksum || fragmented)
+        return;
+    const uint8_t *ip = u->ip;
+    unsigned covered = u->length + udp_header_length;
+    uint16_t field = get_be16(up + 6);
+    uint16_t sum;
+    if (!u->ipv6) {
+        if (ctx->verbose < 2)
+            return;
+        if (field == 0) {
+            PRINT("[no cksum] ");
+            return;
+        }
+        if (!bytes_available(ctx, u->payload, u->length))
+            return;
+        sum = ipv4_pseudo_checksum(ctx, ip, up, covered, covered, IPPROTO_UDP_NUMBER);
+    } else {
+        if (!bytes_available(ctx, ip + 4, 2) || get_be16(ip + 4) == 0)
+            return;
+        if (!bytes_available(ctx, u->payload, u->length))
+            return;
+        sum = ipv6_pseudo_checksum(ip, up, covered, covered, IPPROTO_UDP_NUMBER);
+    }
+    if (sum == 0)
+        PRINT("[udp sum ok] ");
+    else
+        PRINT("[bad udp cksum 0x%04x -> 0x%04x!] ", unsigned(field), unsigned(checksum_should_be(field, sum)));
+}
+
+void print_udp_length_line(dissect_context *ctx, unsigned declared_len, unsigned payload_len)
+{
+    if (declared_len > payload_len)
+        PRINT("UDP, bad length %u > %u", declared_len, payload_len);
+    else
+        PRINT("UDP, length %u", declared_len);
+}
+
+// -T: the forced printer, or the endpoints and the length line when that
+// printer is not part of the program.
+void print_forced_type(dissect_context *ctx, const udp_payload *u, unsigned declared_len)
+{
+    int type = ctx->packet_type;
+    if (type <= 0 || type >= packet_type_count)
+        return;
+    const packet_type_row &row = packet_type_rows[type];
+    if (row.action == PT_PRINT_NOTHING)
+        return;
+    if (row.action == PT_ENDPOINTS_FIRST || row.printer == nullptr)
+        print_udp_endpoints(ctx, u->ip, u->sport, u->dport);
+    if (row.printer == nullptr) {
+        print_udp_length_line(ctx, declared_len, u->length);
+        return;
+    }
+    row.printer(ctx, u);
+}
+
+} // namespace
+
+void print_udp_endpoints(dissect_context *ctx, const uint8_t *ip, int src_port, int dst_port)
+{
+    bool v6 = is_ipv6_header(ctx, ip);
+    const uint8_t *protocol = v6 ? ip + 6 : ip + 9;
+    unsigned address_length = v6 ? 16 : 4;
+    const uint8_t *src = v6 ? ip + 8 : ip + 12;
+    const uint8_t *dst = src + address_length;
+    if (bytes_available(ctx, protocol, 1) && get_u8(protocol) == IPPROTO_UDP_NUMBER &&
+        bytes_available(ctx, src, 2 * address_length)) {
+        const char *src_name = v6 ? ipv6_to_name(ctx, get_span(src, 16)) : ipv4_to_name(ctx, get_span(src, 4));
+        const char *dst_name = v6 ? ipv6_to_name(ctx, get_span(dst, 16)) : ipv4_to_name(ctx, get_span(dst, 4));
+        if (src_port == -1)
+            PRINT("%s > %s: ", src_name, dst_name);
+        else
+            PRINT("%s.%s > %s.%s: ", src_name, udp_port_to_name(uint16_t(src_port)), dst_name,
+                  udp_port_to_name(uint16_t(dst_port)));
+        return;
+    }
+    if (src_port != -1)
+        PRINT("%s > %s: ", udp_port_to_name(uint16_t(src_port)), udp_port_to_name(uint16_t(dst_port)));
+}
+
+void print_udp(dissect_context *ctx, const uint8_t *up, unsigned length, const uint8_t *ip, int fragmented)
+{
+    if (!bytes_available(ctx, up, 4)) {
+        print_udp_endpoints(ctx, ip, -1, -1);
+        PRINT("[|udp]");
+        return;
+    }
+    uint16_t sport = get_be16(up);
+    uint16_t dport = get_be16(up + 2);
+    if (length < udp_header_length) {
+        print_udp_endpoints(ctx, ip, sport, dport);
+        PRINT("truncated-udp %d", int(length));
+        return;
+    }
+    if (!bytes_available(ctx, up + 4, 2)) {
+        print_udp_endpoints(ctx, ip, sport, dport);
+        PRINT("[|udp]");
+        return;
+    }
+    unsigned udp_length = get_be16(up + 4);
+    if (udp_length < udp_header_length) {
+        print_udp_endpoints(ctx, ip, sport, dport);
+        PRINT("truncated-udplength %d", int(udp_length));
+        return;
+    }
+    unsigned declared_len = udp_length - udp_header_length;
+    unsigned payload_len = length - udp_header_length;
+    if (declared_len < payload_len)
+        payload_len = declared_len;
+    if (!bytes_available(ctx, up, udp_header_length)) {
+        print_udp_endpoints(ctx, ip, sport, dport);
+        PRINT("[|udp]");
+        return;
+    }
+
+    udp_payload u;
+    u.udp = up;
+    u.payload = up + udp_header_length;
+    u.length = payload_len;
+    u.ip = ip;
+    size_t captured = bytes_left(ctx, up);
+    u.data_end = up + (captured < length ? captured : length);
+    u.sport = sport;
+    u.dport = dport;
+    u.ipv6 = is_ipv6_header(ctx, ip) ? 1 : 0;
+
+    if (ctx->packet_type != PT_NONE) {
+        print_forced_type(ctx, &u, declared_len);
+        return;
+    }
+
+    print_udp_endpoints(ctx, ip, sport, dport);
+    if (!ctx->quiet) {
+        if (print_nfs_sniffed(ctx, &u) || print_appletalk_sniffed(ctx, &u))
+            return;
+    }
+    print_udp_checksum(ctx, up, &u, fragmented);
+    if (!ctx->quiet) {
+        unsigned r = first_port_row(sport, dport);
+        if (r != no_port_row && udp_port_rows[r].printer != nullptr) {
+            udp_port_rows[r].printer(ctx, &u);
+            return;
+        }
+    }
+    print_udp_length_line(ctx, declared_len, payload_len);
+}

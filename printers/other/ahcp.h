@@ -1,0 +1,6 @@
+// AHCP summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_ahcp(dissect_context *ctx, const uint8_t *p, unsigned length);

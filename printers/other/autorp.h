@@ -1,0 +1,6 @@
+// Cisco Auto-RP summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_autorp(dissect_context *ctx, const uint8_t *p, unsigned length);

@@ -1,0 +1,6 @@
+// Babel summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_babel(dissect_context *ctx, const uint8_t *p, unsigned length);

@@ -1,0 +1,6 @@
+// LMP summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_lmp(dissect_context *ctx, const uint8_t *p, unsigned length);

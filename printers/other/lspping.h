@@ -1,0 +1,6 @@
+// MPLS LSP ping summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_lspping(dissect_context *ctx, const uint8_t *p, unsigned length);

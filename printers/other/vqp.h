@@ -1,0 +1,6 @@
+// VQP summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_vqp(dissect_context *ctx, const uint8_t *p, unsigned length);

@@ -1,0 +1,6 @@
+// Zephyr notice summary printer.
+#pragma once
+
+#include "dissect/dissect.h"
+
+void print_zephyr(dissect_context *ctx, const uint8_t *p, unsigned length);
