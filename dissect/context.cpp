@@ -359,7 +359,7 @@ int context_print(dissect_context *, const char *fmt, ...)
 static void diagnostic(const char *prefix, const char *fmt, va_list ap)
 {
     flush_output();
-    char message[4096];
+    char message[8192];
     vsnprintf(message, sizeof message, fmt, ap);
     size_t len = strlen(message);
     fprintf(stderr, "%s: %s%s%s", program_name, prefix, message, len != 0 && message[len - 1] != '\n' ? "\n" : "");
