@@ -200,3 +200,30 @@ TEST(Arp, AtmArp)
     const bytes op3 = atm_arp(3, num_a, {}, ip_a, {}, {}, ip_b);
     EXPECT_EQ(print_packet(DLT_EN10MB, arp_frame(op3), "-n"), "ARP, Reverse Request " + hex_ascii(op3));
 }
+
+// Packets of every format and odd lengths, cut at every length: the checked
+// build aborts on any read past the captured bytes.
+TEST(Arp, EveryFormatStopsAtTheCapture)
+{
+    const bytes num = from_hex("0a0b0c");
+    const bytes sub = from_hex("ff");
+    const bytes packets[] = {
+        arp(1, 0x0800, 1, mac_a, ip_a, mac_b, ip_b),
+        arp(1, 0x0800, 1, mac_a, {10, 0}, mac_b, {0, 1}),
+        arp(1, 0x0800, 2, mac_a, {10}, mac_b, {1}),
+        arp(15, 0x0800, 9, from_hex("0401"), ip_a, from_hex("0402"), ip_b),
+        arp(1, 0x86dd, 3, mac_a, bytes(16, 1), mac_b, bytes(16, 2)),
+        atm_arp(1, num, sub, ip_a, num, sub, ip_b),
+        atm_arp(9, num, {}, {10, 0}, {}, {}, {1}),
+        atm_arp(10, {}, {}, {10}, {}, {}, {}),
+    };
+    for (const bytes &packet : packets) {
+        const bytes full = arp_frame(packet);
+        for (unsigned caplen = 0; caplen <= full.size(); ++caplen) {
+            SCOPED_TRACE(std::to_string(packet[7]) + " cut at " + std::to_string(caplen));
+            for (const char *options : {"-n", "-n -v", "-n -e -v"})
+                print_packet(DLT_EN10MB, bytes(full.begin(), full.begin() + caplen), options, ~0u,
+                             unsigned(full.size()));
+        }
+    }
+}

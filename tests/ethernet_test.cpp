@@ -196,16 +196,20 @@ TEST(Ethernet, EveryEthertypeStopsAtTheCapture)
                               0x8808, 0x8809, 0x8847, 0x8848, 0x8863, 0x8864, 0x3c12, 0x3c13, 0x888e,
                               0x8899, 0x886f, 0x88a2, 0x88cc, 0x88ca, 0x8902, 0xabcd, 0x0707, 0x8947,
                               0x1111, 0x9000, 0xfefe, 0x8100, 0x8870};
-    bytes payload;
+    // Zeros make every length and count field small, so that the fields
+    // behind them are reached; the pattern makes them large.
+    bytes zeros(40, 0), pattern;
     for (unsigned i = 0; i < 40; ++i)
-        payload.push_back(uint8_t(i * 37 + 1));
+        pattern.push_back(uint8_t(i * 37 + 1));
     for (unsigned type : types) {
-        const bytes full = frame(type, payload);
-        for (unsigned caplen = 0; caplen <= full.size(); ++caplen) {
-            SCOPED_TRACE(std::to_string(type) + " cut at " + std::to_string(caplen));
-            for (const char *options : {"-n", "-n -e -v"})
-                print_packet(DLT_EN10MB, bytes(full.begin(), full.begin() + caplen), options, ~0u,
-                             unsigned(full.size()));
+        for (const bytes *payload : {&zeros, &pattern}) {
+            const bytes full = frame(type, *payload);
+            for (unsigned caplen = 0; caplen <= full.size(); ++caplen) {
+                SCOPED_TRACE(std::to_string(type) + " cut at " + std::to_string(caplen));
+                for (const char *options : {"-n", "-n -e -v"})
+                    print_packet(DLT_EN10MB, bytes(full.begin(), full.begin() + caplen), options, ~0u,
+                                 unsigned(full.size()));
+            }
         }
     }
 }

@@ -148,3 +148,33 @@ TEST(Llc, Snap)
                                  "Flags [Command], length 9"},
     });
 }
+
+// LLC and SNAP frames of every hand-off, cut at every length: the checked
+// build aborts on any read past the captured bytes.
+TEST(Llc, EveryHandOffStopsAtTheCapture)
+{
+    bytes bridged = from_hex("aa aa 03 0080c2 0001 0000");
+    put_bytes(bridged, from_hex("001122334455 0066778899aa 0806"));
+    put_bytes(bridged, from_hex(arp_hex));
+    const bytes frames[] = {
+        llc_frame("04 04 af 81 01 00"),
+        llc_frame("04 04 0a 14 00"),
+        llc_frame("06 06 03 45 00 00 14 00 01 00 00 40 11 00 00 0a 00 00 01 0a 00 00 02"),
+        llc_frame("fe fe 03 83 1b 01 00 14 01 00 00"),
+        snap_frame("000000 0806", arp_hex),
+        snap_frame("0000f8 0800", "45 00 00 14"),
+        snap_frame("080007 809b", "00 14 00 00 00 01 00 02 03 04 05 06 07 00"),
+        snap_frame("00000c 2003", "01 01 00 00"),
+        snap_frame("00000c 2004", "01 00 01 00 05"),
+        snap_frame("00000c 0111", "21 00 00 00 00 01"),
+        llc_frame(bridged),
+    };
+    for (const bytes &full : frames) {
+        for (unsigned caplen = 0; caplen <= full.size(); ++caplen) {
+            SCOPED_TRACE(std::to_string(full[16]) + " cut at " + std::to_string(caplen));
+            for (const char *options : {"-n", "-n -e -v"})
+                print_packet(DLT_EN10MB, bytes(full.begin(), full.begin() + caplen), options, ~0u,
+                             unsigned(full.size()));
+        }
+    }
+}

@@ -28,9 +28,21 @@ constexpr uint8_t llc_xid_format = 0x81;
 // Tables.
 
 constexpr value_name_table llc_sap_names[] = {
-    {0x00, "Null"},      {0xff, "Global"},  {0x02, "802.1B I"},  {0x03, "802.1B G"},  {0x06, "IP"},
-    {0x04, "SNA"},       {0x0e, "ProWay NM"}, {0x42, "STP"},     {0x4e, "RS511"},     {0x7e, "ISO8208"},
-    {0x8e, "ProWay"},    {0xaa, "SNAP"},    {0xe0, "IPX"},       {0xf0, "NetBeui"},   {0xfe, "OSI"},
+    {0x00, "Null"},
+    {0xff, "Global"},
+    {0x02, "802.1B I"},
+    {0x03, "802.1B G"},
+    {0x06, "IP"},
+    {0x04, "SNA"},
+    {0x0e, "ProWay NM"},
+    {0x42, "STP"},
+    {0x4e, "RS511"},
+    {0x7e, "ISO8208"},
+    {0x8e, "ProWay"},
+    {0xaa, "SNAP"},
+    {0xe0, "IPX"},
+    {0xf0, "NetBeui"},
+    {0xfe, "OSI"},
     {0, nullptr},
 };
 
@@ -41,13 +53,24 @@ constexpr value_name_table llc_group_names[] = {
 };
 
 constexpr value_name_table llc_flag_names[] = {
-    {0, "Command"},  {1, "Response"}, {0x10, "Poll"}, {0x11, "Final"},
-    {0x100, "Poll"}, {0x101, "Final"}, {0, nullptr},
+    {0, "Command"},
+    {1, "Response"},
+    {0x10, "Poll"},
+    {0x11, "Final"},
+    {0x100, "Poll"},
+    {0x101, "Final"},
+    {0, nullptr},
 };
 
 constexpr value_name_table llc_u_command_names[] = {
-    {0x03, "ui"}, {0xe3, "test"}, {0xaf, "xid"},   {0x63, "ua"},
-    {0x43, "disc"}, {0x0f, "dm"}, {0x6f, "sabme"}, {0x87, "frmr"},
+    {0x03, "ui"},
+    {0xe3, "test"},
+    {0xaf, "xid"},
+    {0x63, "ua"},
+    {0x43, "disc"},
+    {0x0f, "dm"},
+    {0x6f, "sabme"},
+    {0x87, "frmr"},
     {0, nullptr},
 };
 
@@ -59,14 +82,28 @@ constexpr value_name_table llc_supervisory_names[] = {
 };
 
 constexpr value_name_table cisco_pid_names[] = {
-    {0x2000, "CDP"},  {0x2003, "VTP"},  {0x2004, "DTP"},         {0x0111, "UDLD"},
-    {0x010b, "PVST"}, {0x010c, "VLAN Bridge"}, {0, nullptr},
+    {0x2000, "CDP"},
+    {0x2003, "VTP"},
+    {0x2004, "DTP"},
+    {0x0111, "UDLD"},
+    {0x010b, "PVST"},
+    {0x010c, "VLAN Bridge"},
+    {0, nullptr},
 };
 
 constexpr value_name_table bridged_pid_names[] = {
-    {1, "Ethernet + FCS"},    {7, "Ethernet w/o FCS"},    {2, "802.4 + FCS"}, {8, "802.4 w/o FCS"},
-    {3, "Token Ring + FCS"},  {9, "Token Ring w/o FCS"},  {4, "FDDI + FCS"},  {10, "FDDI w/o FCS"},
-    {5, "802.6 + FCS"},       {11, "802.6 w/o FCS"},      {14, "BPDU"},       {0, nullptr},
+    {1, "Ethernet + FCS"},
+    {7, "Ethernet w/o FCS"},
+    {2, "802.4 + FCS"},
+    {8, "802.4 w/o FCS"},
+    {3, "Token Ring + FCS"},
+    {9, "Token Ring w/o FCS"},
+    {4, "FDDI + FCS"},
+    {10, "FDDI w/o FCS"},
+    {5, "802.6 + FCS"},
+    {11, "802.6 w/o FCS"},
+    {14, "BPDU"},
+    {0, nullptr},
 };
 
 constexpr value_name_table no_pid_names[] = {
@@ -238,14 +275,16 @@ void print_llc_saps(dissect_context *ctx, uint8_t dsap, uint8_t ssap, const uint
     const char *dsap_name = value_name(llc_sap_names, "Unknown DSAP 0x%02x", dsap);
     if (dsap == ssap) {
         if (macs)
-            PRINT("%s > %s %s ", mac48_to_name(ctx, get_span(src_mac, 6)), mac48_to_name(ctx, get_span(dst_mac, 6)), dsap_name);
+            PRINT("%s > %s %s ", mac48_to_name(ctx, get_span(src_mac, 6)),
+                  mac48_to_name(ctx, get_span(dst_mac, 6)), dsap_name);
         else
             PRINT("%s ", dsap_name);
         return;
     }
     const char *ssap_name = value_name(llc_sap_names, "Unknown SSAP 0x%02x", ssap);
     if (macs)
-        PRINT("%s %s > %s %s ", mac48_to_name(ctx, get_span(src_mac, 6)), ssap_name, mac48_to_name(ctx, get_span(dst_mac, 6)), dsap_name);
+        PRINT("%s %s > %s %s ", mac48_to_name(ctx, get_span(src_mac, 6)), ssap_name,
+              mac48_to_name(ctx, get_span(dst_mac, 6)), dsap_name);
     else
         PRINT("%s > %s ", ssap_name, dsap_name);
 }

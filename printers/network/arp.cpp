@@ -31,13 +31,25 @@ constexpr uint16_t op_inverse_reply = 9;
 constexpr uint16_t op_nack = 10;
 
 constexpr value_name_table arp_hardware_names[] = {
-    {1, "Ethernet"}, {6, "TokenRing"},  {7, "ArcNet"}, {15, "FrameRelay"},
-    {23, "Strip"},   {24, "IEEE 1394"}, {19, "ATM"},   {0, nullptr},
+    {1, "Ethernet"},
+    {6, "TokenRing"},
+    {7, "ArcNet"},
+    {15, "FrameRelay"},
+    {23, "Strip"},
+    {24, "IEEE 1394"},
+    {19, "ATM"},
+    {0, nullptr},
 };
 
 constexpr value_name_table arp_operation_names[] = {
-    {1, "Request"},         {2, "Reply"},         {3, "Reverse Request"}, {4, "Reverse Reply"},
-    {8, "Inverse Request"}, {9, "Inverse Reply"}, {10, "NACK Reply"},     {0, nullptr},
+    {1, "Request"},
+    {2, "Reply"},
+    {3, "Reverse Request"},
+    {4, "Reverse Reply"},
+    {8, "Inverse Request"},
+    {9, "Inverse Reply"},
+    {10, "NACK Reply"},
+    {0, nullptr},
 };
 
 // Protocol addresses are decoded only for IPv4 and trailer encapsulation.

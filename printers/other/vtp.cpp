@@ -21,8 +21,8 @@ void print_vtp(dissect_context *ctx, const uint8_t *p, unsigned length)
         return;
     }
     uint8_t code = get_u8(p + 1);
-    PRINT("VTPv%u, Message %s (0x%02x), length %u", get_u8(p), value_name(vtp_message_names, "Unknown message type", code),
-          code, length);
+    PRINT("VTPv%u, Message %s (0x%02x), length %u", get_u8(p),
+          value_name(vtp_message_names, "Unknown message type", code), code, length);
     if (!ctx->no_default_dump)
         ctx->default_print(ctx, p + 2, length - 2);
 }
