@@ -431,3 +431,45 @@ TEST(TcpPrint, PortsOnlyAfterExtensionHeaders)
 }
 
 } // namespace
+
+namespace {
+
+// Every prefix of segments rich in options and hand-offs prints without a
+// read past the capture (the checked build aborts on one) and ends its
+// options cleanly in a marker once they are cut.
+TEST(TcpPrint, EveryCutStaysInsideTheCapture)
+{
+    const bytes option_sets[] = {
+        {2, 4, 0x05, 0xb4, 4, 2, 8, 10, 0, 0, 0, 9, 0, 0, 0, 1, 1, 3, 3, 7, 1, 1, 5, 10, 0, 0, 0, 1, 0, 0, 0, 2},
+        md5_option(),
+        {30, 20, 0x20, 0x05, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 4, 0, 5, 254, 6, 0xf9, 0x89, 1, 2, 28, 4, 0, 0x3d, 1, 1},
+        {20, 6, 5, 0xaa, 0xbb, 0xcc, 99, 6, 1, 2, 3, 4, 30, 22, 0x36, 1, 0x20, 1, 0x0d, 0xb8, 0, 0, 0, 0, 0, 0, 0, 0,
+         0, 0, 0, 1, 1, 0xbb, 1, 1},
+    };
+    const struct {
+        unsigned sport, dport, flags;
+        bytes data;
+    } payloads[] = {
+        {40000, 2049, PSH | ACK, from_hex("80000028 00000007 00000000 00000002")},
+        {6653, 40000, PSH | ACK, from_hex("04000010 00000001 0102030405060708")},
+        {639, 40000, PSH | ACK, from_hex("0100080102030405")},
+        {323, 40000, PSH | ACK, from_hex("01000000 00000008")},
+        {10288, 40000, PSH | ACK, bytes{'M', 'S', 'G', ' ', '0'}},
+        {80, 40000, RST | ACK, bytes(40, 'r')},
+    };
+    for (const bytes &opts : option_sets) {
+        for (const auto &pl : payloads) {
+            bytes seg = tcp(pl.sport, pl.dport, 1, 2, pl.flags, 100, opts, pl.data);
+            for (const bytes &frame : {eth_ipv4(6, {10, 0, 0, 1}, {10, 0, 0, 2}, seg), eth_ipv6(seg)}) {
+                unsigned tcp_start = frame[12] == 0x86 ? 14 + 40 : 14 + 20;
+                for (unsigned cut = tcp_start; cut <= frame.size(); ++cut) {
+                    std::string out = print_packet(DLT_EN10MB, frame, "-n -vv", cut);
+                    if (cut < tcp_start + 20 + opts.size())
+                        EXPECT_TRUE(ends_with(out, "[|tcp]") || ends_with(out, "[|tcp]>")) << cut << ": " << out;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
