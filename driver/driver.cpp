@@ -244,13 +244,13 @@ void open_first_file(const dissect_context *ctx, driver_options *opts)
 
 const char *first_device()
 {
+    // Kept for the run: the device name points into it.
+    static pcap_if_t *devices;
     char errbuf[PCAP_ERRBUF_SIZE];
-    pcap_if_t *devices = nullptr;
     if (pcap_findalldevs(&devices, errbuf) == -1)
         report_error("%s", errbuf);
     if (devices == nullptr)
         report_error("no suitable device found");
-    // The name outlives the list, which is never freed.
     return devices->name;
 }
 

@@ -171,8 +171,9 @@ const char *resolve_device(const char *arg)
     if (index < 0)
         report_error("Invalid adapter index");
 
+    // Kept for the run: the device name points into it.
+    static pcap_if_t *devices;
     char errbuf[PCAP_ERRBUF_SIZE];
-    pcap_if_t *devices = nullptr;
     if (pcap_findalldevs(&devices, errbuf) == -1)
         report_error("%s", errbuf);
     long i = 1;
@@ -181,7 +182,6 @@ const char *resolve_device(const char *arg)
         ++i;
     if (dev == nullptr)
         report_error("Invalid adapter index");
-    // The name outlives the list, which is never freed.
     return dev->name;
 }
 

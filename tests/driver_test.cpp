@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -19,12 +20,14 @@ struct parsed {
     int first_word;
 };
 
-parsed parse(std::vector<std::string> words)
+parsed parse(const std::vector<std::string> &words)
 {
-    words.insert(words.begin(), "pacsift");
+    // The parsed settings point into the words, so they outlive the call.
+    static std::deque<std::string> storage;
     std::vector<char *> argv;
-    for (std::string &w : words)
-        argv.push_back(w.data());
+    argv.push_back(storage.emplace_back("pacsift").data());
+    for (const std::string &w : words)
+        argv.push_back(storage.emplace_back(w).data());
     argv.push_back(nullptr);
     parsed r{};
     init_dissect_context(&r.ctx);
@@ -105,6 +108,7 @@ TEST(CommandLine, RunSettings)
     EXPECT_STREQ(p.opts.filter_file, "f");
     EXPECT_STREQ(rotate_command, "gzip");
     EXPECT_EQ(p.first_word, 11);
+    free(const_cast<char *>(p.opts.run_as_user));
 }
 
 TEST(CommandLine, CopyArgv)
