@@ -85,6 +85,16 @@ run "-V -w result" 0 15 "$(banner_eth both.pcap)" -r both.pcap
 "$bin" -V list2 -c 2 -w some.pcap udp 2>/dev/null
 run "-V -w -c with a filter" 0 4 "$(banner_eth some.pcap)" -r some.pcap
 
+# -Z is ignored when the user is not root.
+chmod 755 "$work"
+chmod 644 icmp10.pcap
+nobody_uid=$(id -u nobody)
+if setpriv --reuid="$nobody_uid" --regid="$(id -g nobody)" --clear-groups true 2>/dev/null; then
+    setpriv --reuid="$nobody_uid" --regid="$(id -g nobody)" --clear-groups \
+        "$bin" -Z no-such-user -r icmp10.pcap >out 2>err
+    [ $? -eq 0 ] && [ "$(wc -l <out)" -eq 10 ] || fail "-Z as a plain user: [$(cat err)]"
+fi
+
 # Damaged files: a clear message, status 1, nothing past the damage.
 run "truncated file" 1 9 "$(banner_eth truncated.pcap)
 pacsift: pcap_loop: truncated dump file; tried to read 47 captured bytes, only got 27" -r truncated.pcap

@@ -108,6 +108,28 @@ lines=$(grep -vc '^$' out)
 [ "$(tail -n 3 err | head -1)" = "$lines packets captured" ] ||
     fail "SIGINT: captured count [$(tail -n 3 err | head -1)] vs $lines lines"
 
+# SIGHUP ends the run like SIGINT, unless it was ignored when the program
+# started: then it stays ignored.
+"$bin" -i "$near" -l icmp >out 2>err &
+cap=$!
+pids+=($cap)
+wait_lines err 50 2
+kill -HUP "$cap"
+wait "$cap"
+rc=$?
+[ "$rc" -eq 0 ] || fail "SIGHUP: status $rc"
+[[ $(tail -n 3 err) =~ $stats_re ]] || fail "SIGHUP: statistics [$(tail -n 3 err)]"
+(trap '' HUP; exec "$bin" -i "$near" -l icmp) >out 2>err &
+cap=$!
+pids+=($cap)
+wait_lines err 50 2
+kill -HUP "$cap"
+sleep 0.5
+kill -0 "$cap" 2>/dev/null || fail "an ignored SIGHUP ended the run"
+kill -INT "$cap"
+wait "$cap"
+[ $? -eq 0 ] || fail "SIGINT after an ignored SIGHUP: status"
+
 # -v -w: once a second "Got N\r" on standard error; SIGTERM ends the run.
 "$bin" -i "$near" -v -w live.pcap icmp >out 2>err &
 cap=$!
