@@ -172,6 +172,22 @@ TEST(Udp, ChecksumVerdicts)
               ip4v(32) + tail + "UDP, length 4");
 }
 
+// Behind an IPv6 extension header the IPv6 printer has shown the addresses:
+// only the ports are printed, and the checksum is still verified.
+TEST(Udp, PortsOnlyBehindExtensionHeader)
+{
+    bytes seg = udp(1000, 2000, filler(4));
+    set16(seg, 6, pseudo_checksum(ipv6(17, addr6_a, addr6_b, unsigned(seg.size())), seg, 17));
+    bytes dstopts = from_hex("1100 0104 0000 0000"); // next header UDP, PadN
+    bytes f = ether(0x86dd);
+    put_bytes(f, ipv6(60, addr6_a, addr6_b, unsigned(dstopts.size() + seg.size())));
+    put_bytes(f, dstopts);
+    put_bytes(f, seg);
+    EXPECT_EQ(print_packet(DLT_EN10MB, f, "-n"), "IP6 fe80::1 > fe80::2: DSTOPT 1000 > 2000: UDP, length 4");
+    std::string verbose = print_packet(DLT_EN10MB, f, "-v -n");
+    EXPECT_NE(verbose.find(" 1000 > 2000: [udp sum ok] UDP, length 4"), std::string::npos) << verbose;
+}
+
 // A DNS query for "a." with id 0x1234 and RD set: 19 bytes.
 const bytes dns_query = from_hex("1234 0100 0001 0000 0000 0000 0161 00 0001 0001");
 
