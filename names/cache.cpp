@@ -21,6 +21,19 @@
 namespace {
 
 constexpr unsigned HASH_SIZE = 4096;
+// The address caches see far more distinct keys than the others (every
+// host of a busy link, or of a scan): they get more buckets and a hash over
+// the whole address, so that no address range shares one chain.
+// The 16-bit keyed caches (ports, ethertypes, SAPs, DECnet addresses) index
+// one bucket per key.
+constexpr unsigned NUMBER_HASH_SIZE = 65536;
+constexpr unsigned ADDR_HASH_BITS = 16;
+constexpr unsigned ADDR_HASH_SIZE = 1u << ADDR_HASH_BITS;
+
+inline unsigned addr_bucket(uint32_t key)
+{
+    return (key * 0x9e3779b1u) >> (32 - ADDR_HASH_BITS);
+}
 constexpr unsigned POOL_BLOCK = 64;
 constexpr char hex_digits[] = "0123456789abcdef";
 
@@ -169,17 +182,17 @@ struct nsapmem {
     nsapmem *nxt;
 };
 
-hnamemem hnametable[HASH_SIZE];
-h6namemem h6nametable[HASH_SIZE];
+hnamemem hnametable[ADDR_HASH_SIZE];
+h6namemem h6nametable[ADDR_HASH_SIZE];
 enamemem enametable[HASH_SIZE];
 bsnamemem bytestringtable[HASH_SIZE];
 protoidmem protoidtable[HASH_SIZE];
 nsapmem nsaptable[HASH_SIZE];
-hnamemem eprototable[HASH_SIZE];
-hnamemem ipxsaptable[HASH_SIZE];
-hnamemem tporttable[HASH_SIZE];
-hnamemem uporttable[HASH_SIZE];
-hnamemem dnaddrtable[HASH_SIZE];
+hnamemem eprototable[NUMBER_HASH_SIZE];
+hnamemem ipxsaptable[NUMBER_HASH_SIZE];
+hnamemem tporttable[NUMBER_HASH_SIZE];
+hnamemem uporttable[NUMBER_HASH_SIZE];
+hnamemem dnaddrtable[NUMBER_HASH_SIZE];
 
 node_pool<hnamemem> hname_pool("newhnamemem: calloc");
 node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
@@ -197,7 +210,7 @@ uint32_t f_netmask;
 // absent.  A stored node's name is null until the caller fills it.
 hnamemem *lookup_number(hnamemem *table, uint32_t key)
 {
-    hnamemem *p = &table[key & (HASH_SIZE - 1)];
+    hnamemem *p = &table[key & (NUMBER_HASH_SIZE - 1)];
     for (; p->nxt != nullptr; p = p->nxt)
         if (p->addr == key)
             return p;
@@ -209,7 +222,7 @@ hnamemem *lookup_number(hnamemem *table, uint32_t key)
 // Stores name for key behind the entries already in key's bucket.
 void append_number(hnamemem *table, uint32_t key, const char *name)
 {
-    hnamemem *p = &table[key & (HASH_SIZE - 1)];
+    hnamemem *p = &table[key & (NUMBER_HASH_SIZE - 1)];
     while (p->nxt != nullptr)
         p = p->nxt;
     p->addr = key;
@@ -367,7 +380,7 @@ const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
 {
     uint32_t key;
     memcpy(&key, addr, 4);
-    hnamemem *p = &hnametable[key & (HASH_SIZE - 1)];
+    hnamemem *p = &hnametable[addr_bucket(key)];
     for (; p->nxt != nullptr; p = p->nxt)
         if (p->addr == key)
             return p->name;
@@ -386,9 +399,9 @@ const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
 
 const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
 {
-    uint32_t k;
-    memcpy(&k, addr + 12, 4);
-    h6namemem *p = &h6nametable[(k ^ k >> 16) & (HASH_SIZE - 1)];
+    uint32_t w[4];
+    memcpy(w, addr, 16);
+    h6namemem *p = &h6nametable[addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u)];
     for (; p->nxt != nullptr; p = p->nxt)
         if (memcmp(p->addr, addr, 16) == 0)
             return p->name;
