@@ -441,3 +441,55 @@ TEST(Dns, OverTcp)
 }
 
 } // namespace
+
+namespace {
+
+// Every capture length of messages that use every decoder: each prints
+// either its full line or stops at a truncation marker, and never reads a
+// byte that was not captured (the checked build aborts on such a read).
+TEST(Dns, EveryCaptureLength)
+{
+    bytes rich = header(42, 0x8580, 2, 9, 1, 2);
+    question(rich, example_com, 255);
+    question(rich, {0x41, 12, 0xab, 0xcd, 0xc0, 12}, PTR);
+    rr(rich, dname_ptr("", 12), A, {192, 0, 2, 1});
+    rr(rich, dname_ptr("v6", 12), AAAA, from_hex("20010db8000000000000000000000001"));
+    rr(rich, dname_ptr("", 12), MX, cat({u16(5), dname_ptr("mx", 12)}));
+    rr(rich, dname_ptr("", 12), TXT, {2, 'h', 'i', 1, '!'});
+    rr(rich, dname_ptr("_sip._udp", 12), SRV, cat({u16(0), u16(1), u16(5060), dname_ptr("sip", 12)}));
+    rr(rich, dname_ptr("", 12), A6, cat({{64}, bytes(8, 1), dname_ptr("p", 12)}));
+    rr(rich, dname_ptr("", 12), UNSPECA, {'x', 'y'});
+    rr(rich, dname("t"), TSIG, cat({dname("alg"), bytes(6, 0), u16(300), u16(2), {9, 9}, u16(1), u16(0), u16(0)}));
+    rr(rich, dname_ptr("", 12), CNAME, dname_ptr("alias", 12));
+    rr(rich, dname_ptr("", 12), SOA, cat({dname_ptr("ns", 12), dname_ptr("h", 12), bytes(20, 7)}));
+    rr(rich, dname(""), OPT, {}, 0x8000, 4096);
+    rr(rich, {0x41, 4, 0xa0, 0}, DNAME, dname("a.b"));
+
+    bytes query = header(43, QUERY_RD, 1, 1, 2, 1);
+    question(query, dname("q.example"), TXT, 0x8001);
+    rr(query, dname_ptr("", 12), TXT, {3, 'a', 'b', 'c'}, 60, 0x8001);
+    rr(query, dname_ptr("", 12), NS, dname_ptr("ns", 12));
+    rr(query, dname_ptr("ns", 12), A, {10, 0, 0, 1});
+    rr(query, dname(""), OPT, {}, 0, 1232);
+
+    for (const bytes *m : {&rich, &query}) {
+        for (unsigned port : {53u, 5353u}) {
+            for (const char *v : {"", "-v", "-vvv"}) {
+                std::string full = dns_text(*m, v, port, port);
+                std::string length = " (" + std::to_string(m->size()) + ")";
+                ASSERT_TRUE(full.size() > length.size() &&
+                            full.compare(full.size() - length.size(), length.size(), length) == 0)
+                    << v << " " << full;
+                for (unsigned cap = 0; cap < m->size(); ++cap) {
+                    std::string cut = dns_text(*m, v, port, port, cap);
+                    bool marked = cut.find("[|domain]") != std::string::npos;
+                    bool ended = cut.size() >= length.size() &&
+                                 cut.compare(cut.size() - length.size(), length.size(), length) == 0;
+                    EXPECT_TRUE(marked || ended) << v << " caplen " << cap << ": " << cut;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
