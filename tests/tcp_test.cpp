@@ -125,8 +125,7 @@ TEST(TcpConnection, RelativeNumbersAndSackBasesOverBothFamilies)
     }
 }
 
-// -S prints the header's own numbers and SACK edges and records nothing:
-// a later run without -S still sees the first ACK segment as new.
+// -S prints the header's own numbers and SACK edges.
 TEST(TcpConnection, RawSequenceNumbers)
 {
     std::vector<test_packet> packets = {

@@ -1,4 +1,4 @@
-// OpenFlow (the ONF switch specifications, TCP ports 6633 and 6653): each
+// OpenFlow (the ONF switch protocol, TCP ports 6633 and 6653): each
 // message opens with an 8-byte header: version (1), type (1), length (2),
 // transaction id (4).  The summary shows the first header; the message
 // bodies are dumped.

@@ -197,8 +197,8 @@ struct tcp_port_handoff {
     message_printer message;
 };
 
-// Rows with a null printer have no decoder yet; their segments print
-// nothing after the length, like a port without a row.
+// A row whose printer is null prints nothing after the length, like a
+// port without a row; the comment names the printer the row takes.
 constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {23, 0, HANDOFF_PAYLOAD, nullptr, nullptr},          // print_telnet
     {25, 0, HANDOFF_TEXT, print_smtp, nullptr},
@@ -233,9 +233,10 @@ void print_nfs_over_tcp(dissect_context *ctx, const uint8_t *payload, unsigned l
         PRINT(": NFS request xid %u ", get_be32(msg));
     else if (direction == 1 && sport == 2049)
         PRINT(": NFS reply xid %u ", get_be32(msg));
-    // The NFS call and reply decoders take the message, the record's
-    // fragment length (marker & 0x7fffffff, at most length - 4) and the
-    // network header; until they are bound the xid is all that is shown.
+    // The NFS call and reply printers (print_nfs_request, print_nfs_reply)
+    // take the message, the record's fragment length (marker & 0x7fffffff,
+    // at most length - 4) and the network header; without them the xid is
+    // all that is shown.
 }
 
 void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
@@ -630,8 +631,9 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         return;
     }
     if (ctx->packet_type != PT_NONE) {
-        // -T zmtp1 hands the payload to the ZMTP/1.0 frame printer
-        // (print_zmtp1); other packet types print nothing more.
+        // -T zmtp1 takes the payload to the ZMTP/1.0 frame printer
+        // (print_zmtp1, not bound: nothing more is printed, as for the
+        // other packet types).
         return;
     }
     hand_off_payload(ctx, payload, payload_len, sport, dport);
