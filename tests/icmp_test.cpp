@@ -417,3 +417,23 @@ TEST(Icmp, ExtensionTruncated)
     EXPECT_EQ(show(m, "-v -n", 140), quoted + "[|icmp]") << "extension header";
     EXPECT_EQ(show(m, "-v -n", 147), quoted + "[|icmp]") << "checksum range";
 }
+
+TEST(Icmp, EveryCaptureLengthStaysInside)
+{
+    // Run under the checked build, a read past the capture aborts.
+    bytes two_objects = cat(object(1, 1, label_entry(3, 0, false, 255)), object(3, 2, {0xde, 0xad, 0xbe, 0xef}));
+    bytes ts(12, 0);
+    const std::vector<bytes> messages = {
+        with_extension(two_objects),
+        with_extension(two_objects, 0),
+        icmp(3, 3, 0, quoted_tcp(80)),
+        icmp(5, 1, 0x0a0000fe, quoted_udp(40001)),
+        router_advert(3, 2, 1800, cat(cat(entry({10, 0, 0, 1}, 0), entry({10, 0, 0, 2}, 1)), entry({10, 0, 0, 3}, 2))),
+        icmp(14, 0, 0, ts),
+        icmp(12, 0, 0, quoted_udp(40001)),
+    };
+    for (const bytes &m : messages)
+        for (const char *options : {"-n", "-v -n"})
+            for (unsigned caplen = 0; caplen <= m.size(); ++caplen)
+                EXPECT_FALSE(show(m, options, caplen).empty());
+}
