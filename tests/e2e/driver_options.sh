@@ -162,6 +162,16 @@ grep -qx '  EN10MB (Ethernet)' "$work/out" || fail "-L: no Ethernet line"
 head -1 "$work/out" | grep -Eq '^Time stamp type(s for lo \(use option -j to set\):| cannot be set for lo)$' ||
     fail "-J heading: [$(head -1 "$work/out")]"
 
+# Activation failures name the device and the library's status text.
+"$bin" -i no-such-dev0 >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] || fail "-i no-such-dev0: status"
+[ "$(head -1 "$work/err")" = "pacsift: no-such-dev0: No such device exists" ] ||
+    fail "-i no-such-dev0: [$(cat "$work/err")]"
+"$bin" -I -i lo >"$work/out" 2>"$work/err"
+[ $? -eq 1 ] || fail "-I -i lo: status"
+[ "$(cat "$work/err")" = "pacsift: lo: That device doesn't support monitor mode" ] ||
+    fail "-I -i lo: [$(cat "$work/err")]"
+
 # -d, -dd, -ddd print the compiled filter in the library's three styles and
 # exit before any packet is read.
 "$bin" -d -r "$cap" icmp >"$work/out" 2>/dev/null

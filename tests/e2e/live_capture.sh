@@ -81,6 +81,11 @@ timeout 20 "$bin" -i "$near" -c 1 -v icmp >out 2>err
 [ "$(sed -n 1p err)" = "pacsift: $listening" ] || fail "-v banner [$(sed -n 1p err)]"
 [ "$(sed -n 2p err)" = "1 packet captured" ] || fail "-c 1: [$(sed -n 2p err)]"
 
+# -y sets the link type and says so before the banner.
+timeout 20 "$bin" -i "$near" -y EN10MB -c 1 icmp >out 2>err
+[ "$(sed -n 1,2p err)" = "pacsift: data link type EN10MB
+$suppressed" ] || fail "-y: [$(sed -n 1,2p err)]"
+
 # No -c (-l so that lines show at once): SIGUSR1 prints one line and the
 # capture goes on; SIGINT ends it with one blank line after the last packet,
 # the statistics, and status 0.
