@@ -5,6 +5,7 @@ directory given as the only argument:
   icmp10.pcap     Ethernet: 3 ICMP echo request/reply pairs and 4 UDP datagrams
   udp5.pcap       Ethernet: 5 UDP datagrams
   netan3.pcap     netANALYZER link type (240): 3 ICMP echo requests
+  user0.pcap      link type 147 (no printer, no name in libpcap): 2 records
   truncated.pcap  icmp10.pcap with its last record cut in the middle
   corrupt.pcap    a file that is not a capture file
   many.pcap       Ethernet: 100000 UDP datagrams
@@ -92,6 +93,8 @@ def main(out):
     # A netANALYZER frame is a 4-byte status word before the Ethernet frame.
     netan = [b"\x00\x00\x00\x00" + f for f in icmp_frames()[0:6:2]]
     write(os.path.join(out, "netan3.pcap"), header(DLT_NETANALYZER) + b"".join(records(netan, 1700000200)))
+    user0 = [record(1700000300, i, bytes(range(i, i + 32))) for i in range(2)]
+    write(os.path.join(out, "user0.pcap"), header(147) + b"".join(user0))
     truncated = header(DLT_EN10MB) + b"".join(icmp)
     write(os.path.join(out, "truncated.pcap"), truncated[:-20])
     write(os.path.join(out, "corrupt.pcap"), b"this is not a capture file at all\n" * 4)

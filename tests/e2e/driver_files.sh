@@ -85,6 +85,13 @@ run "-V -w result" 0 15 "$(banner_eth both.pcap)" -r both.pcap
 "$bin" -V list2 -c 2 -w some.pcap udp 2>/dev/null
 run "-V -w -c with a filter" 0 4 "$(banner_eth some.pcap)" -r some.pcap
 
+# A link type without a printer cannot be printed but can be saved (the
+# library has no name for this one either).
+run "no printer for the link type" 1 0 "reading from file user0.pcap, link-type 147
+pacsift: packet printing is not supported for link type 147: use -w" -r user0.pcap
+"$bin" -r user0.pcap -w user0-copy.pcap 2>/dev/null
+[ $? -eq 0 ] && cmp -s user0.pcap user0-copy.pcap || fail "-w of a link type without a printer"
+
 # -Z is ignored when the user is not root.
 chmod 755 "$work"
 chmod 644 icmp10.pcap
