@@ -10,7 +10,7 @@ packages=(
   libgtest-dev                       # unit and printer tests
   clang libclang-rt-14-dev           # libFuzzer targets
   python3 python3-scapy              # capture-file generators
-  iproute2 iputils-ping ethtool socat procps   # live tests in network namespaces
+  iproute2 iputils-ping ethtool socat procps traceroute   # live tests in network namespaces
 )
 
 missing=()
