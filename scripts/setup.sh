@@ -11,6 +11,7 @@ packages=(
   clang libclang-rt-14-dev           # libFuzzer targets
   python3 python3-scapy              # capture-file generators
   iproute2 iputils-ping ethtool socat procps traceroute   # live tests in network namespaces
+  dnsmasq dnsutils                   # live DNS test: a small zone served and queried
 )
 
 missing=()
