@@ -351,6 +351,11 @@ TEST(Udp, TruncationSweep)
         frames.push_back(v4(1000, port, payload));
         frames.push_back(v6(udp(port, 1000, payload)));
     }
+    // An IPv4 header whose version nibble says 6: too short to be summed as
+    // an IPv6 header.
+    bytes odd_version = v4(1000, 2000, filler(4));
+    odd_version[14] = 0x65;
+    frames.push_back(odd_version);
     for (const bytes &f : frames)
         for (unsigned cut = 0; cut <= f.size(); ++cut) {
             print_packet(DLT_EN10MB, f, "-vv -n", cut);

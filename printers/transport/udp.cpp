@@ -37,6 +37,8 @@
 namespace {
 
 constexpr unsigned udp_header_length = 8;
+constexpr unsigned ipv4_header_length = 20;
+constexpr unsigned ipv6_header_length = 40;
 constexpr uint8_t IPPROTO_UDP_NUMBER = 17;
 constexpr uint16_t NFS_PORT = 2049;
 
@@ -322,11 +324,14 @@ void print_udp_checksum(dissect_context *ctx, const uint8_t *up, const udp_paylo
             PRINT("[no cksum] ");
             return;
         }
-        if (!bytes_available(ctx, u->payload, u->length))
+        // The pseudo-header's addresses must have been captured as well: a
+        // header whose version the network printer did not check may be
+        // shorter than the version nibble says.
+        if (!bytes_available(ctx, u->payload, u->length) || !bytes_available(ctx, ip, ipv4_header_length))
             return;
         sum = ipv4_pseudo_checksum(ctx, ip, up, covered, covered, IPPROTO_UDP_NUMBER);
     } else {
-        if (!bytes_available(ctx, ip + 4, 2) || get_be16(ip + 4) == 0)
+        if (!bytes_available(ctx, ip, ipv6_header_length) || get_be16(ip + 4) == 0)
             return;
         if (!bytes_available(ctx, u->payload, u->length))
             return;
