@@ -6,8 +6,8 @@
 # port-unreachable messages and IPv6 neighbour discovery cross the client's
 # link; a router advertisement with options is sent from the router with a
 # raw socket.  The real binary captures on the client's link, at the
-# router's end, with -w; the
-# saved file is printed with -v and the texts are checked.
+# router's end, with -w; the saved file is printed with -v and the texts
+# are checked.
 set -u
 
 [ "$(id -u)" -eq 0 ] || { echo "needs root"; exit 77; }
