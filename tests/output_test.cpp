@@ -37,7 +37,11 @@ TEST(OutputFormat, AgreesWithTheCLibrary)
     EXPECT_SAME_FORMAT("[%s] [%10s] [%-10s] [%.3s] [%.*s] [%*s]", "abc", "abc", "abc", "abcdef", 2, "xyz", 6, "r");
     EXPECT_SAME_FORMAT("[%c] [%3c] [%-3c] [%%]", 'a', 'b', 'c');
     EXPECT_SAME_FORMAT("%ld %lu %lld %llu %lx %zu", -1L, 5UL, -9LL, 18446744073709551615ULL, 0xffUL, size_t(12));
+    // The h and hh modifiers narrow an int argument.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
     EXPECT_SAME_FORMAT("%hu %hhu %hd %hhx", 70000, 300, 40000, 0x1ff);
+#pragma GCC diagnostic pop
     EXPECT_SAME_FORMAT("[%.0d] [%.0u] [%5.0x] [%-*d]", 0, 0u, 0u, 4, 3);
     EXPECT_SAME_FORMAT("%d %d", int(-2147483647 - 1), 2147483647);
     EXPECT_SAME_FORMAT("%.2f %g", 3.14159, 0.5);
