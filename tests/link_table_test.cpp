@@ -498,3 +498,40 @@ TEST(Nflog, PayloadTlv)
         {"truncated", v4, "-n", "[|nflog]", 3},
     });
 }
+
+TEST(LinkTable, EveryCaptureLengthOfEveryType)
+{
+    // Each printer must stop at the captured bytes whatever they hold; the
+    // checked build aborts on any read beyond them.  Patterns: a Juniper
+    // magic with every flag, header-length words pointing far away, and
+    // pseudo-random bytes, each followed by an IPv4 datagram.
+    std::vector<bytes> seeds;
+    bytes noise;
+    uint32_t state = 12345;
+    for (int i = 0; i < 96; ++i) {
+        state = state * 1103515245 + 12345;
+        noise.push_back(uint8_t(state >> 16));
+    }
+    seeds.push_back(noise);
+    seeds.push_back(cat(from_hex("4d4743 ff 0002 0000"), ip253()));
+    seeds.push_back(cat(from_hex("4d4743 00"), cat(ether(0x0800), ip253())));
+    seeds.push_back(cat(bytes(64, 0xff), ip253()));
+    seeds.push_back(cat(from_hex("0000 0800 c000 0000 0000 0000 0000 0000 0000 0000 0000 0000"), ip253()));
+    seeds.push_back(cat(from_hex("02000000 08000000"), ip253()));
+    size_t count;
+    const link_printer *rows = link_printer_rows(&count);
+    for (size_t i = 0; i < count; ++i) {
+        for (const bytes &seed : seeds) {
+            std::vector<test_packet> cuts;
+            for (unsigned caplen = 0; caplen <= seed.size(); ++caplen) {
+                test_packet tp;
+                tp.data = seed;
+                tp.caplen = caplen;
+                cuts.push_back(tp);
+            }
+            print_packets(rows[i].type, cuts, "-e -vv");
+            print_packets(rows[i].type, cuts, "-q");
+        }
+    }
+    SUCCEED();
+}
