@@ -68,32 +68,9 @@ size_t output_take(char *dst, size_t size)
     return n;
 }
 
-// Slow path: the C library formats the whole call.
 void output_discard()
 {
     output_used = 0;
-}
-
-static int output_vformat_libc(const char *fmt, va_list ap)
-{
-    size_t room = output_capacity - output_used;
-    va_list copy;
-    va_copy(copy, ap);
-    int n = vsnprintf(output_buffer + output_used, room, fmt, copy);
-    va_end(copy);
-    if (n < 0)
-        return n;
-    if (size_t(n) < room) {
-        output_used += size_t(n);
-        return n;
-    }
-    output_drain();
-    if (size_t(n) < output_capacity) {
-        vsnprintf(output_buffer, output_capacity, fmt, ap);
-        output_used = size_t(n);
-        return n;
-    }
-    return vfprintf(stdout, fmt, ap);
 }
 
 namespace {
@@ -148,37 +125,12 @@ void out_number(const conversion &cv, const char *prefix, size_t nprefix, const 
 
 } // namespace
 
-// Formats printer output straight into the output buffer.  The conversions
-// the printers use (d i u x X o c s p with flags, width, precision and
-// length modifiers) are handled here; anything else goes to the C library.
+// Formats printer output straight into the output buffer, in one pass.  The
+// integer, character and string conversions with their flags, widths,
+// precisions and length modifiers are done here; a floating-point or
+// pointer conversion is handed, alone, to the C library.
 static int output_vformat(const char *fmt, va_list ap)
 {
-    for (const char *s = fmt; *s != '\0'; ++s) {
-        if (*s != '%')
-            continue;
-        const char *c = s + 1;
-        while (*c == '-' || *c == '0' || *c == '+' || *c == ' ' || *c == '#')
-            ++c;
-        if (*c == '*')
-            ++c;
-        else
-            while (*c >= '0' && *c <= '9')
-                ++c;
-        if (*c == '.') {
-            ++c;
-            if (*c == '*')
-                ++c;
-            else
-                while (*c >= '0' && *c <= '9')
-                    ++c;
-        }
-        while (*c == 'h' || *c == 'l' || *c == 'z' || *c == 'j' || *c == 't')
-            ++c;
-        if (strchr("diuxXocs%", *c) == nullptr || *c == '\0')
-            return output_vformat_libc(fmt, ap);
-        s = c;
-    }
-
     int count = 0;
     const char *s = fmt;
     while (*s != '\0') {
@@ -189,7 +141,7 @@ static int output_vformat(const char *fmt, va_list ap)
             out_text(run, size_t(s - run), count);
         if (*s == '\0')
             break;
-        ++s;
+        const char *percent = s++;
         conversion cv;
         for (;; ++s) {
             if (*s == '-')
@@ -228,9 +180,11 @@ static int output_vformat(const char *fmt, va_list ap)
             }
         }
         int longs = 0, shorts = 0;
-        bool size = false;
+        bool size = false, long_double = false;
         for (;; ++s) {
-            if (*s == 'l')
+            if (*s == 'L')
+                long_double = true;
+            else if (*s == 'l')
                 ++longs;
             else if (*s == 'h')
                 ++shorts;
@@ -239,7 +193,10 @@ static int output_vformat(const char *fmt, va_list ap)
             else
                 break;
         }
-        char conv = *s++;
+        char conv = *s;
+        if (conv == '\0')
+            break;
+        ++s;
         switch (conv) {
         case '%':
             out_char('%', count);
@@ -298,13 +255,9 @@ static int output_vformat(const char *fmt, va_list ap)
         case 'u':
         case 'x':
         case 'X':
-        case 'o':
-        case 'p': {
+        case 'o': {
             unsigned long long u;
-            if (conv == 'p') {
-                u = reinterpret_cast<uintptr_t>(va_arg(ap, void *));
-                cv.alt = true;
-            } else if (longs >= 2) {
+            if (longs >= 2) {
                 u = va_arg(ap, unsigned long long);
             } else if (longs == 1 || size) {
                 u = va_arg(ap, unsigned long);
@@ -330,7 +283,7 @@ static int output_vformat(const char *fmt, va_list ap)
             }
             const char *prefix = "";
             size_t np = 0;
-            if (cv.alt && base == 16 && (!was_zero || conv == 'p')) {
+            if (cv.alt && base == 16 && !was_zero) {
                 prefix = conv == 'X' ? "0X" : "0x";
                 np = 2;
             } else if (cv.alt && base == 8 && (nd == 0 || *end != '0')) {
@@ -340,7 +293,38 @@ static int output_vformat(const char *fmt, va_list ap)
             out_number(cv, prefix, np, end, nd, count);
             break;
         }
+        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': case 'p': {
+            // Rebuild this one conversion with its widths already read.
+            char one[32];
+            int n = 0;
+            one[n++] = '%';
+            if (cv.left) one[n++] = '-';
+            if (cv.zero) one[n++] = '0';
+            if (cv.plus) one[n++] = '+';
+            if (cv.space) one[n++] = ' ';
+            if (cv.alt) one[n++] = '#';
+            n += snprintf(one + n, sizeof one - size_t(n), "%d", cv.width);
+            if (cv.precision >= 0)
+                n += snprintf(one + n, sizeof one - size_t(n), ".%d", cv.precision);
+            if (long_double && conv != 'p')
+                one[n++] = 'L';
+            one[n++] = conv;
+            one[n] = '\0';
+            char text[512];
+            int len;
+            if (conv == 'p')
+                len = snprintf(text, sizeof text, one, va_arg(ap, void *));
+            else if (long_double)
+                len = snprintf(text, sizeof text, one, va_arg(ap, long double));
+            else
+                len = snprintf(text, sizeof text, one, va_arg(ap, double));
+            if (len > 0)
+                out_text(text, size_t(len) < sizeof text ? size_t(len) : sizeof text - 1, count);
+            break;
+        }
         default:
+            // An unknown conversion prints as it stands.
+            out_text(percent, size_t(s - percent), count);
             break;
         }
     }

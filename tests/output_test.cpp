@@ -44,6 +44,6 @@ TEST(OutputFormat, AgreesWithTheCLibrary)
 #pragma GCC diagnostic pop
     EXPECT_SAME_FORMAT("[%.0d] [%.0u] [%5.0x] [%-*d]", 0, 0u, 0u, 4, 3);
     EXPECT_SAME_FORMAT("%d %d", int(-2147483647 - 1), 2147483647);
-    EXPECT_SAME_FORMAT("%.2f %g", 3.14159, 0.5);
+    EXPECT_SAME_FORMAT("%.2f %g [%8.3e] [%-10.1f] %Lf", 3.14159, 0.5, 12345.678, -2.25, 1.5L);
     EXPECT_SAME_FORMAT("%p", static_cast<void *>(nullptr));
 }
