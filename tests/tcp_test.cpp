@@ -472,3 +472,20 @@ TEST(TcpPrint, EveryCutStaysInsideTheCapture)
 }
 
 } // namespace
+
+namespace {
+
+// An IPv4 header whose version nibble says 6 is taken as IPv6 for the
+// addresses; when its 40 bytes were not all captured nothing is read from
+// beyond them.
+TEST(TcpPrint, VersionSixNibbleInShortIPv4Header)
+{
+    bytes frame = to_server(1, 2, ACK);
+    frame[14] = 0x65;
+    frame[14 + 10] = frame[14 + 11] = 0;
+    set16(frame, 14 + 10, test_checksum(frame.data() + 14, 20));
+    std::string out = print_packet(DLT_EN10MB, frame, "-n", 14 + 20 + 3);
+    EXPECT_EQ(out, "IP6, wrong link-layer encapsulation [|tcp]");
+}
+
+} // namespace

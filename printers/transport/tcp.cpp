@@ -517,7 +517,14 @@ void print_rst_payload(dissect_context *ctx, const uint8_t *sp, unsigned length)
 
 void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header, int fragmented)
 {
+    // The version nibble picks the address layout.  An IPv4 printer can
+    // hand over a header whose nibble says 6; its IPv6 addresses must then
+    // have been captured before they are used.
     bool ip6 = (get_u8(ip_header) >> 4) == 6;
+    if (!bytes_available(ctx, ip_header, ip6 ? 40 : 20)) {
+        PRINT("[|tcp]");
+        return;
+    }
     const uint8_t *src = ip6 ? ip_header + 8 : ip_header + 12;
     const uint8_t *dst = ip6 ? ip_header + 24 : ip_header + 16;
     unsigned alen = ip6 ? 16 : 4;
