@@ -292,10 +292,10 @@ bool print_rr_data(dissect_context *ctx, uint16_t type, uint16_t rclass, uint16_
     }
 }
 
-// A section of resource records after a first one has been decided on:
-// each further one while the captured data last, "," between them.
-// `remaining` counts the records still to print; on return it holds those
-// that could not be reached.  False when a record failed.
+// The records of a section: the first, then each further one while
+// captured data remain, with "," between them.  `remaining` counts the
+// records still to print; on return it holds those the data did not reach.
+// False when a record failed.
 bool print_rr_run(dissect_context *ctx, const uint8_t *&cp, const uint8_t *msg, int multicast, int &remaining)
 {
     if (remaining > 0) {
@@ -325,8 +325,9 @@ bool print_rr_section(dissect_context *ctx, const char *label, const uint8_t *&c
     return true;
 }
 
-// The authority section of a query counts a record off before looking at
-// the end of the data, so the record it stops at is not missed.
+// The authority section of a query counts a record off before it looks
+// at the end of the data, so the record it stops at is not reported as
+// remaining.
 bool print_query_authority(dissect_context *ctx, const uint8_t *&cp, const uint8_t *msg, int multicast,
                            int &count)
 {
