@@ -72,6 +72,9 @@ TEST(Ethernet, HeaderLine)
         {"names: vendor and broadcast",
          ether({0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, {0x00, 0x00, 0x0c, 0x12, 0x34, 0x56}, 0x1234), "-e -q",
          "00:00:0c:12:34:56 (oui Cisco) > Broadcast, Unknown Ethertype (0x1234), length 14: "},
+        {"PPP, empty payload: handled, nothing printed", frame(0x880b, {}), "-n", ""},
+        {"PPP, empty payload, -e: the header line alone", frame(0x880b, {}), "-n -e",
+         m + ", ethertype PPP (0x880b), length 14: "},
     });
 }
 
@@ -183,6 +186,7 @@ TEST(Ethernet, DispatchEthertype)
     // A listed type is handled whatever its printer made of the bytes.
     EXPECT_EQ(dispatch_ethertype(ctx, 0x88cc, payload + 14, 0, 0), 1);
     EXPECT_EQ(dispatch_ethertype(ctx, 0x0806, payload + 14, 3, 3), 1);
+    EXPECT_EQ(dispatch_ethertype(ctx, 0x880b, payload + 14, 0, 0), 1);
     output_discard();
     ctx->packet_start = ctx->snapend = nullptr;
 }

@@ -33,6 +33,7 @@ constexpr unsigned ether_header_length = 14;
 constexpr unsigned vlan_tag_length = 4;
 constexpr unsigned max_8023_length = 1500;
 constexpr uint16_t ethertype_jumbo = 0x8870;
+constexpr uint16_t ethertype_ppp = 0x880b;
 
 // ---------------------------------------------------------------------------
 // The ethertype table.  Each printer takes the bytes after the ethertype
@@ -216,8 +217,11 @@ int dispatch_ethertype(dissect_context *ctx, uint16_t ethertype, const uint8_t *
     for (const ethertype_row &row : ethertype_printers) {
         if (row.type != ethertype)
             continue;
-        if (row.printer == nullptr)
-            return 0;
+        if (row.printer == nullptr) {
+            // An empty PPP payload has nothing to print whether or not a
+            // PPP printer is bound: it counts as handled.
+            return ethertype == ethertype_ppp && length == 0 ? 1 : 0;
+        }
         row.printer(ctx, p, length, caplen);
         return 1;
     }
