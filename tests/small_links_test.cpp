@@ -190,8 +190,8 @@ TEST(RawIp, AllTypes)
 
 TEST(Ieee1394, HeaderLine)
 {
-    // Source bytes 8-15, destination bytes 0-7.
-    const std::string addrs = "88:99:aa:bb:cc:dd:ee:ff > 00:11:22:33:44:55:66:77";
+    // Bytes 0-7 first, then bytes 8-15.
+    const std::string addrs = "00:11:22:33:44:55:66:77 > 88:99:aa:bb:cc:dd:ee:ff";
     run(DLT_APPLE_IP_OVER_IEEE1394, {
         {"IPv4", cat(fw_header(0x0800), ip253()), "-n", "IP " + ip253_text},
         {"IPv4, -e", cat(fw_header(0x0800), ip253()), "-n -e",

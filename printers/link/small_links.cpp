@@ -114,12 +114,11 @@ void print_null_family(dissect_context *ctx, uint32_t family, unsigned length)
 
 constexpr unsigned ieee1394_header_length = 18;
 
-// The line runs from the source (bytes 8-15) to the destination (bytes
-// 0-7), as every other link header line does.
+// The line names the address of bytes 0-7 first, then that of bytes 8-15.
 void print_ieee1394_header(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    PRINT("%s > ", linkaddr_string(ctx, get_span(p + 8, 8), LINKADDR_IEEE1394, 8));
-    PRINT("%s", linkaddr_string(ctx, get_span(p, 8), LINKADDR_IEEE1394, 8));
+    PRINT("%s > ", linkaddr_string(ctx, get_span(p, 8), LINKADDR_IEEE1394, 8));
+    PRINT("%s", linkaddr_string(ctx, get_span(p + 8, 8), LINKADDR_IEEE1394, 8));
     uint16_t type = get_be16(p + 16);
     const char *name = value_name_or_null(ethertype_names, type);
     if (!ctx->quiet)
