@@ -90,11 +90,14 @@ void print_protocol_word(dissect_context *ctx, unsigned protocol)
 // Options.
 
 // Record route and the two source routes: a pointer, then 4-byte hops.
-void print_route_option(dissect_context *ctx, const uint8_t *cp, unsigned length)
+// Hops are taken at every fourth offset below the option length, so a bad
+// length shows the bytes after the option too; false when a hop was not
+// captured ("[|ip]" printed).
+bool print_route_option(dissect_context *ctx, const uint8_t *cp, unsigned length)
 {
     if (length < 3) {
         PRINT(" [bad length %u]", length);
-        return;
+        return true;
     }
     if ((length + 1) & 3)
         PRINT(" [bad length %u]", length);
@@ -102,21 +105,26 @@ void print_route_option(dissect_context *ctx, const uint8_t *cp, unsigned length
     int ptr = int(raw_ptr) - 1;
     if (raw_ptr < 4 || (raw_ptr & 3) || ptr > int(length) + 1)
         PRINT(" [bad ptr %u]", raw_ptr);
-    // Only hops that lie wholly inside the option are shown.
-    for (unsigned len = 3; len + 4 <= length; len += 4) {
+    for (unsigned len = 3; len < length; len += 4) {
+        if (!bytes_available(ctx, cp + len, 4)) {
+            PRINT("%s", "[|ip]");
+            return false;
+        }
         PRINT(" %s", ipv4_to_name(ctx, get_span(cp + len, 4)));
         if (ptr > int(len))
             PRINT(",");
     }
+    return true;
 }
 
 // Timestamp: pointer, overflow and flag nibbles, then 4-byte times or
-// 8-byte address and time pairs.
-void print_timestamp_option(dissect_context *ctx, const uint8_t *cp, unsigned length)
+// 8-byte address and time pairs, taken at every entry offset below the
+// option length; false when an entry was not captured ("[|ip]" printed).
+bool print_timestamp_option(dissect_context *ctx, const uint8_t *cp, unsigned length)
 {
     if (length < 4) {
         PRINT("[bad length %u]", length);
-        return;
+        return true;
     }
     PRINT(" TS{");
     unsigned flags = get_u8(cp + 3);
@@ -138,9 +146,10 @@ void print_timestamp_option(dissect_context *ctx, const uint8_t *cp, unsigned le
         goto done;
     }
     for (len = 4; len < length; len += hoplen) {
-        // An entry running past the option's end is not shown.
-        if (len + hoplen > length)
-            continue;
+        if (!bytes_available(ctx, cp + len, hoplen)) {
+            PRINT("%s", "[|ip]");
+            return false;
+        }
         PRINT("%s%d@%s", ptr == int(len) ? " ^ " : " ", int32_t(get_be32(cp + len + hoplen - 4)),
               hoplen == 8 ? ipv4_to_name(ctx, get_span(cp + len, 4)) : "");
     }
@@ -151,6 +160,7 @@ done:
         PRINT(" [%d hops not recorded]} ", int(flags >> 4));
     else
         PRINT("}");
+    return true;
 }
 
 void print_ip_options(dissect_context *ctx, const uint8_t *cp, unsigned remaining)
@@ -191,12 +201,14 @@ void print_ip_options(dissect_context *ctx, const uint8_t *cp, unsigned remainin
         case IPOPT_EOL:
             return;
         case IPOPT_TS:
-            print_timestamp_option(ctx, cp, length);
+            if (!print_timestamp_option(ctx, cp, length))
+                return;
             break;
         case IPOPT_RR:
         case IPOPT_SSRR:
         case IPOPT_LSRR:
-            print_route_option(ctx, cp, length);
+            if (!print_route_option(ctx, cp, length))
+                return;
             break;
         case IPOPT_RA:
             if (length < 4) {
