@@ -86,7 +86,8 @@ enum packet_type_value : int32_t {
 // bytes_available() must succeed before any read.  In the checked build every
 // reader verifies that its bytes lie inside [packet_start, snapend) of the
 // packet being printed and aborts naming itself when they do not, so a
-// missing bounds test is found rather than tolerated.
+// missing bounds test is found rather than tolerated.  A read of no bytes
+// reads nothing and is never a fault.
 
 #ifdef PACSIFT_CHECKED
 extern const dissect_context *checked_context;
@@ -94,7 +95,7 @@ extern const dissect_context *checked_context;
 inline void checked_read(const char *reader, const uint8_t *p, size_t n)
 {
     const dissect_context *c = checked_context;
-    if (c == nullptr || c->packet_start == nullptr)
+    if (c == nullptr || c->packet_start == nullptr || n == 0)
         return;
     auto ps = reinterpret_cast<uintptr_t>(c->packet_start);
     auto pe = reinterpret_cast<uintptr_t>(c->snapend);
