@@ -74,8 +74,12 @@ constexpr unsigned RST_PAYLOAD_SHOWN = 30;
 // ---------------------------------------------------------------------------
 // Connection tables.  Each bucket is the head entry of a chain that ends in
 // an empty entry (next == nullptr); an entry is in use when next is set.
+//
+// Entries live for the whole run, so a long capture (or a scan) leaves many
+// of them: the tables have 65536 buckets and hash the whole key, so that
+// chains stay short however the addresses and ports are spread.
 
-constexpr unsigned TCP_CONN_BUCKETS = 919;
+constexpr unsigned TCP_CONN_BUCKETS = 65536;
 
 template <size_t N>
 struct tcp_conn_key {
@@ -115,6 +119,20 @@ void free_chains(tcp_conn_entry<N> *table)
     }
 }
 
+template <size_t N>
+unsigned conn_bucket(const tcp_conn_key<N> &key)
+{
+    uint32_t h = key.ports * 0x9e3779b1u;
+    for (size_t i = 0; i < N; i += 4) {
+        uint32_t a, b;
+        memcpy(&a, key.src + i, 4);
+        memcpy(&b, key.dst + i, 4);
+        h = (h ^ a) * 0x85ebca6bu;
+        h = (h ^ b) * 0xc2b2ae35u;
+    }
+    return (h ^ h >> 16) & (TCP_CONN_BUCKETS - 1);
+}
+
 // The numbers of one segment after relative numbering, and the bases its
 // SACK edges are printed against.
 struct tcp_numbers {
@@ -146,7 +164,7 @@ void relative_numbers(tcp_conn_entry<N> *table, const uint8_t *src, const uint8_
         key.ports = uint32_t(sport) << 16 | dport;
     }
 
-    tcp_conn_entry<N> *e = &table[key.ports % TCP_CONN_BUCKETS];
+    tcp_conn_entry<N> *e = &table[conn_bucket(key)];
     while (e->next != nullptr && !same_key(e->key, key))
         e = e->next;
 
@@ -261,8 +279,12 @@ void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned len
             row.printer(ctx, payload, length);
             break;
         case HANDOFF_DNS:
-            if (length > 2)
+            // The message is set off from the length as the other rows'
+            // payloads are, so that its id does not run into the length.
+            if (length > 2) {
+                PRINT(": ");
                 print_dns(ctx, payload + 2, length - 2, 0);
+            }
             break;
         case HANDOFF_NFS:
             print_nfs_over_tcp(ctx, payload, length, sport, dport);
