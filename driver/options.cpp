@@ -163,10 +163,10 @@ const char *resolve_device(const char *arg)
 {
     if (strcmp(arg, "0") == 0)
         report_error("Invalid adapter index");
+    // A number too large for a long is still a number: past any list's end.
     char *end = nullptr;
-    errno = 0;
     long index = strtol(arg, &end, 10);
-    if (end == arg || *end != '\0' || errno == ERANGE)
+    if (end == arg || *end != '\0')
         return arg;
     if (index < 0)
         report_error("Invalid adapter index");

@@ -57,6 +57,8 @@ expect_error "unsupported time stamp precision" --time-stamp-precision=milli
 expect_error "Invalid adapter index" -i 0
 expect_error "Invalid adapter index" -i -1
 expect_error "Invalid adapter index" -i 100000
+expect_error "Invalid adapter index" -i 99999999999999999999
+expect_error "Invalid adapter index" -i -99999999999999999999
 # -t beyond five is refused after the pass, so a later bad option wins.
 expect_error "unknown capture direction \`x'" -tttttt -Q x
 expect_error "only -t, -tt, -ttt, -tttt and -ttttt are supported" -tttttt -r "$cap"
