@@ -109,6 +109,8 @@ TEST(CommandLine, RunSettings)
     EXPECT_STREQ(rotate_command, "gzip");
     EXPECT_EQ(p.first_word, 11);
     free(const_cast<char *>(p.opts.run_as_user));
+    free(const_cast<char *>(rotate_command));
+    rotate_command = nullptr;
 }
 
 TEST(CommandLine, CopyArgv)
