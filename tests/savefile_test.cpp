@@ -1,5 +1,6 @@
 // Save-file names, the dump handlers and rotation by size, time and count,
 // driven directly on a dead capture handle writing into a scratch directory.
+#include "driver/driver.h"
 #include "driver/savefile.h"
 
 #include <gtest/gtest.h>
@@ -415,4 +416,52 @@ TEST_F(Savefile, RotateCommandThatCannotRun)
     rotate_command = "/nonexistent/zcmd";
     EXPECT_EXIT(compress_savefile("trace1"), ::testing::ExitedWithCode(1),
                 "^compress_savefile:execlp\\(/nonexistent/zcmd, trace1\\): No such file or directory\n$");
+}
+
+// ---------------------------------------------------------------------------
+// A statistics request (SIGUSR1) that arrives while a handler runs is counted
+// and served when the handler ends; a dead handle has no statistics, so the
+// report is the library's refusal.
+
+TEST_F(Savefile, StatisticsRequestedDuringAHandlerAreServedAtItsEnd)
+{
+    pcap_stat st;
+    ASSERT_LT(pcap_stats(dead, &st), 0);
+    const std::string refusal = std::string("pcap_stats: ") + pcap_geterr(dead) + "\n";
+
+    ctx.rotate_bytes = 1000000;
+    open_first("s");
+    std::string plain = path("plain");
+    pcap_dumper_t *plain_dumper = pcap_dump_open(dead, plain.c_str());
+    ASSERT_NE(plain_dumper, nullptr);
+    print_binding binding{&ctx, [](dissect_context *, const pcap_pkthdr *, const uint8_t *) { return 0u; }};
+    packet data = make_packet(1);
+    pcap_pkthdr h{};
+    h.caplen = h.len = unsigned(data.size());
+
+    struct row {
+        const char *name;
+        pcap_handler handler;
+        u_char *user;
+    };
+    const row rows[] = {
+        {"dump_one_packet", dump_one_packet, reinterpret_cast<u_char *>(plain_dumper)},
+        {"dump_packet_and_trunc", dump_packet_and_trunc, reinterpret_cast<u_char *>(&state)},
+        {"print_one_packet", print_one_packet, reinterpret_cast<u_char *>(&binding)},
+    };
+    capture_handle = dead;
+    for (const row &r : rows) {
+        for (int requests : {0, 2}) {
+            stats_requested = requests;
+            ::testing::internal::CaptureStderr();
+            r.handler(r.user, &h, data.data());
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), requests ? refusal : "")
+                << r.name << " with " << requests << " requests";
+            EXPECT_EQ(stats_requested, 0) << r.name;
+            EXPECT_EQ(handler_depth, 0) << r.name;
+        }
+    }
+    capture_handle = nullptr;
+    output_discard();
+    pcap_dump_close(plain_dumper);
 }
