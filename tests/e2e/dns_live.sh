@@ -157,7 +157,7 @@ rcode_text() {
 
 # True when some line of file $1 ends with text $2 right after the
 # endpoints of a UDP datagram, or after ", length <TCP payload length>" of
-# a segment.
+# a segment (and the separator the TCP printer puts before its payload).
 has_dns_line() {
     T="$2" PRE="$3" awk '
         { t = ENVIRON["T"]; lt = length(t); l = length($0) }
@@ -169,7 +169,7 @@ udp_pre='^(IP )? *192\.0\.2\.[12]\.[0-9]+ > 192\.0\.2\.[12]\.[0-9]+: $'
 expect_line() {
     # $1 verbosity, $2 transport, $3 message size, $4 text, $5 what
     local pre=$udp_pre
-    [ "$2" = tcp ] && pre=", length $(($3 + 2)) ?\$"
+    [ "$2" = tcp ] && pre=", length $(($3 + 2))(:? )?\$"
     has_dns_line "$work/out.$1" "$4" "$pre" || {
         fail "$5 at verbosity $1 over $2: expected ...$4"
         grep -F -- "$(echo "$4" | cut -c1-12)" "$work/out.$1" | sed 's/^/    printed: /'
