@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -221,4 +223,71 @@ TEST(Symantec, Header)
         {"length field, -e", cat(symantec(64), deadbeef), "-n -e", "invalid ethertype 64, length 48: " + dump4},
         {"truncated", symantec(0x0800), "-n", "[|symantec]", 43},
     });
+}
+
+namespace {
+
+// The -x dump of data from offset on: 16 bytes a line, in groups of two.
+std::string hex_from(const bytes &data, size_t offset)
+{
+    std::string out;
+    char buf[32];
+    for (size_t i = offset; i < data.size(); ++i) {
+        size_t at = i - offset;
+        if (at % 16 == 0) {
+            snprintf(buf, sizeof buf, "\n\t0x%04zx: ", at);
+            out += buf;
+        }
+        if (at % 2 == 0)
+            out += ' ';
+        snprintf(buf, sizeof buf, "%02x", data[i]);
+        out += buf;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(SmallLinks, HeaderLengthBoundsTheDump)
+{
+    // -x dumps what follows the link header the printer reports; -xx the
+    // whole capture.  A header as long as the capture dumps nothing.
+    struct length_row {
+        const char *name;
+        int dlt;
+        bytes data;
+        size_t header;
+        unsigned caplen = ~0u;
+    };
+    const std::vector<length_row> rows = {
+        {"cooked", DLT_LINUX_SLL, cat(sll(0, 6, 0x0800), ip253()), 16},
+        {"cooked, VLAN tag not counted", DLT_LINUX_SLL, cat(sll(0, 6, 0x8100), cat(from_hex("0064 0800"), ip253())),
+         16},
+        {"cooked, undecoded", DLT_LINUX_SLL, cat(sll(0, 6, 0x1234), deadbeef), 16},
+        {"cooked, VLAN tag cut short", DLT_LINUX_SLL, cat(sll(0, 6, 0x8100), from_hex("0064")), 16},
+        {"cooked, 15 bytes", DLT_LINUX_SLL, cat(sll(0, 6, 0x0800), ip253()), 15, 15},
+        {"null", DLT_NULL, cat(null_header(2), ip253()), 4},
+        {"null, header only", DLT_NULL, null_header(2), 4},
+        {"null, 3 bytes", DLT_NULL, null_header(2), 4, 3},
+        {"loop", DLT_LOOP, cat(null_header(0x1e000000), ip6_253()), 4},
+        {"raw", DLT_RAW, ip253(), 0},
+        {"raw IPv6", DLT_IPV6, ip6_253(), 0},
+        {"IEEE 1394", DLT_APPLE_IP_OVER_IEEE1394, cat(fw_header(0x0800), ip253()), 18},
+        {"IEEE 1394, undecoded", DLT_APPLE_IP_OVER_IEEE1394, cat(fw_header(0x1234), deadbeef), 18},
+        {"IEEE 1394, 17 bytes", DLT_APPLE_IP_OVER_IEEE1394, fw_header(0x0800), 18, 17},
+        {"Symantec", DLT_SYMANTEC_FIREWALL, cat(symantec(0x0800), ip253()), 44},
+        {"Symantec, length field", DLT_SYMANTEC_FIREWALL, cat(symantec(64), deadbeef), 44},
+        {"Symantec, 43 bytes", DLT_SYMANTEC_FIREWALL, symantec(0x0800), 43, 43},
+    };
+    for (const length_row &r : rows) {
+        SCOPED_TRACE(r.name);
+        bytes captured(r.data.begin(), r.data.begin() + long(std::min<size_t>(r.caplen, r.data.size())));
+        std::string text = print_packet(r.dlt, r.data, "-n -q -x", r.caplen);
+        std::string dump = hex_from(captured, std::min(r.header, captured.size()));
+        ASSERT_GE(text.size(), dump.size());
+        EXPECT_EQ(text.substr(text.size() - dump.size()), dump);
+        EXPECT_EQ(text.find("0x0000:"), dump.empty() ? std::string::npos : text.size() - dump.size() + 2);
+        std::string whole = print_packet(r.dlt, r.data, "-n -q -xx", r.caplen);
+        EXPECT_EQ(whole.substr(whole.find("\n\t0x0000:")), hex_from(captured, 0));
+    }
 }
