@@ -52,6 +52,25 @@ run "-# numbers the packets" 0 10 "$(banner_eth icmp10.pcap)" -# -r icmp10.pcap
 # line after the last packet.
 [ -n "$(tail -1 out)" ] || fail "a blank line after a file's last packet"
 
+# SIGUSR1 has no handler while a file is read, so it keeps its default
+# action (here on a read that stalls: a pipe whose writer stays open).
+rm -f fifo && mkfifo fifo
+(cat icmp10.pcap; sleep 10) >fifo &
+writer=$!
+"$bin" -l -r fifo >out 2>err &
+reader=$!
+for _ in $(seq 50); do
+    [ "$(wc -l <out)" -ge 10 ] && break
+    sleep 0.1
+done
+kill -USR1 "$reader"
+wait "$reader"
+rc=$?
+kill "$writer" 2>/dev/null
+wait "$writer" 2>/dev/null
+[ "$rc" -eq $((128 + 10)) ] || fail "SIGUSR1 on a file: status $rc, want death by the signal"
+[ "$(cat err)" = "$(banner_eth fifo)" ] || fail "SIGUSR1 on a file: stderr [$(cat err)]"
+
 # -V: each listed file in turn, the count applying to each file.
 printf 'icmp10.pcap\nudp5.pcap\n' >list2
 run "-V" 0 15 "$(banner_eth icmp10.pcap; banner_eth udp5.pcap)" -V list2
