@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -534,4 +536,87 @@ TEST(LinkTable, EveryCaptureLengthOfEveryType)
         }
     }
     SUCCEED();
+}
+
+namespace {
+
+// The -x dump of data from offset on: 16 bytes a line, in groups of two.
+std::string hex_from(const bytes &data, size_t offset)
+{
+    std::string out;
+    char buf[32];
+    for (size_t i = offset; i < data.size(); ++i) {
+        size_t at = i - offset;
+        if (at % 16 == 0) {
+            snprintf(buf, sizeof buf, "\n\t0x%04zx: ", at);
+            out += buf;
+        }
+        if (at % 2 == 0)
+            out += ' ';
+        snprintf(buf, sizeof buf, "%02x", data[i]);
+        out += buf;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(LinkTable, HeaderLengthBoundsTheDump)
+{
+    // Each printer reports the link-level bytes it took; -x dumps the rest.
+    struct length_row {
+        const char *name;
+        int dlt;
+        bytes data;
+        size_t header;
+        unsigned caplen = ~0u;
+    };
+    bytes eth = cat(ether(0x0806), arp_request());
+    const std::vector<length_row> rows = {
+        {"ARCNET RFC 1051", DLT_ARCNET, cat(from_hex("01 02 f0"), ip253()), 3},
+        {"ARCNET RFC 1201", DLT_ARCNET, cat(from_hex("01 02 d4 00 0000"), ip253()), 6},
+        {"ARCNET exception", DLT_ARCNET, cat(from_hex("01 02 d4 ff ffff d4 00 0007"), ip253()), 10},
+        {"ARCNET later fragment", DLT_ARCNET, cat(from_hex("01 02 d4 02 0009"), deadbeef), 6},
+        {"ARCNET truncated", DLT_ARCNET, from_hex("01 02 d4 00"), 4},
+        {"Linux ARCNET", DLT_ARCNET_LINUX, cat(from_hex("01 02 0000 c4 00 0000"), ip6_253()), 8},
+        {"CLIP LLC/SNAP", DLT_ATM_CLIP, cat(from_hex("aaaa03 000000 0800"), ip253()), 8},
+        {"CLIP bare IP", DLT_ATM_CLIP, ip253(), 0},
+        {"ENC", DLT_ENC, cat(cat(host32(2), from_hex("00001234")), cat(host32(0), ip253())), 12},
+        {"ENC truncated", DLT_ENC, host32(2), 4},
+        {"LocalTalk", DLT_LTALK, cat(from_hex("05 02 02"), from_hex("0011 0000 0004 0001 05 02 06 03 02 deadbeef")),
+         3},
+        {"IP over FC", DLT_IP_OVER_FC,
+         cat(from_hex("1000 001122334455 1000 00aabbccddee aaaa03 000000 0800"), ip253()), 16},
+        {"Juniper Ethernet", DLT_JUNIPER_ETHER, cat(from_hex("4d4743 01"), eth), 18},
+        {"Juniper extension", DLT_JUNIPER_ETHER, cat(from_hex("4d4743 80 0003 010100"), eth), 23},
+        {"Juniper no L2", DLT_JUNIPER_ETHER, cat(from_hex("4d4743 03"), ip253()), 4},
+        {"Juniper PPPoE ATM", DLT_JUNIPER_PPPOE_ATM, cat(from_hex("4d4743 00 0806"), arp_request()), 6},
+        {"Juniper GGSN", DLT_JUNIPER_GGSN, cat(from_hex("4d4743 00 02 00 0064"), ip253()), 8},
+        {"Juniper PPP undecoded", DLT_JUNIPER_PPP, cat(from_hex("4d4743 00"), deadbeef), 4},
+        {"Juniper bad magic", DLT_JUNIPER_PPP, cat(from_hex("4d4744 00"), deadbeef), 0},
+        {"USB", DLT_USB_LINUX, cat(usb_header('C', 3, 0x81, '-', 0, 4, 4, bytes(8, 0)), deadbeef), 48},
+        {"USB mmapped, one descriptor", DLT_USB_LINUX_MMAPPED,
+         cat(usb_header('S', 0, 0x02, '-', 0, 4, 4, bytes(8, 0), true, 1), cat(bytes(16, 0), deadbeef)), 80},
+        {"PPI, Ethernet inside", DLT_PPI, cat(ppi(12, 1), eth), 26},
+        {"PPI, no printer inside", DLT_PPI, cat(ppi(8, 105), deadbeef), 8},
+        {"PKTAP, raw IP inside", DLT_PKTAP, cat(pktap(40, 1, 12), ip253()), 40},
+        {"PKTAP, not a packet", DLT_PKTAP, cat(pktap(36, 2, 1), deadbeef), 36},
+        {"802.15.4, short addresses", DLT_IEEE802_15_4, from_hex("4188 05 3412 ffff 0100 deadbeef"), 9},
+        {"802.15.4, extended source", DLT_IEEE802_15_4_NOFCS,
+         from_hex("01c8 06 3412 0200 cdab 0807060504030201 deadbeef"), 17},
+        {"Bluetooth", DLT_BLUETOOTH_HCI_H4_WITH_PHDR, cat(from_hex("00000001 04 0e 04"), deadbeef), 4},
+        {"ipnet", DLT_IPNET, cat(from_hex("01 02 0002 00000018 00000003 00000000 00000001 00000002"), ip253()), 24},
+        {"NFLOG", DLT_NFLOG,
+         cat(cat(from_hex("02 00 0005"), nflog_tlv(10, from_hex("6869210000"))), nflog_tlv(9, ip253())), 20},
+        {"NFLOG, no packet", DLT_NFLOG, cat(from_hex("02 00 0005"), nflog_tlv(10, deadbeef)), 4},
+    };
+    for (const length_row &r : rows) {
+        SCOPED_TRACE(r.name);
+        bytes captured(r.data.begin(), r.data.begin() + long(std::min<size_t>(r.caplen, r.data.size())));
+        std::string text = print_packet(r.dlt, r.data, "-n -q -x", r.caplen);
+        std::string dump = hex_from(captured, std::min(r.header, captured.size()));
+        ASSERT_GE(text.size(), dump.size());
+        EXPECT_EQ(text.substr(text.size() - dump.size()), dump);
+        EXPECT_EQ(text.find("0x0000:"), dump.empty() ? std::string::npos : text.size() - dump.size() + 2);
+    }
 }
