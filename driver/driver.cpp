@@ -39,6 +39,8 @@ FILE *input_list;                 // the open -V list, or nullptr
 char input_list_line[list_line_size];
 dump_state dumpinfo;
 print_binding binding;
+// Set by stop_capture: a loop that then fails was cut short by the signal.
+volatile sig_atomic_t stop_requested;
 
 // ---------------------------------------------------------------------------
 // Statistics and signal handlers.  Text from a signal handler is formatted
@@ -62,6 +64,7 @@ const char *plural(unsigned n)
 
 void stop_capture(int)
 {
+    stop_requested = 1;
     alarm(0);
     if (capture_handle != nullptr)
         pcap_breakloop(capture_handle);
@@ -103,7 +106,10 @@ void install_handler(int sig, void (*handler)(int), struct sigaction *old = null
     struct sigaction sa{};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = sig == SIGCHLD ? SA_RESTART : 0;
+    // The progress alarm restarts an interrupted read, so that it cannot fail
+    // the read of a capture file from a pipe; poll(2) of a live capture is
+    // never restarted, and libpcap retries it.
+    sa.sa_flags = sig == SIGCHLD || sig == SIGALRM ? SA_RESTART : 0;
     sigaction(sig, &sa, old);
 }
 
@@ -563,6 +569,10 @@ int pacsift_main(int argc, char **argv)
     int status;
     for (;;) {
         status = pcap_loop(capture_handle, opts->packet_count, handler.handler, handler.user);
+        // A stop signal that interrupts a blocked read of a capture file
+        // (from a pipe) makes the read fail: that is the stop, not an error.
+        if (status == -1 && stop_requested)
+            status = -2;
         if (opts->output_file == nullptr) {
             if (status == -2)
                 output_write("\n", 1);

@@ -52,24 +52,38 @@ run "-# numbers the packets" 0 10 "$(banner_eth icmp10.pcap)" -# -r icmp10.pcap
 # line after the last packet.
 [ -n "$(tail -1 out)" ] || fail "a blank line after a file's last packet"
 
-# SIGUSR1 has no handler while a file is read, so it keeps its default
-# action (here on a read that stalls: a pipe whose writer stays open).
-rm -f fifo && mkfifo fifo
-(cat icmp10.pcap; sleep 10) >fifo &
-writer=$!
-"$bin" -l -r fifo >out 2>err &
-reader=$!
-for _ in $(seq 50); do
-    [ "$(wc -l <out)" -ge 10 ] && break
-    sleep 0.1
+# A file read from a pipe whose writer stays open stalls after the last
+# packet.  SIGINT ends it as a normal stop: one blank line, no statistics,
+# status 0.  SIGUSR1 has no handler for a file and keeps its default action.
+for sig in INT USR1; do
+    rm -f fifo && mkfifo fifo
+    (cat icmp10.pcap; exec sleep 10) >fifo &
+    writer=$!
+    "$bin" -l -r fifo >out 2>err &
+    reader=$!
+    for _ in $(seq 50); do
+        [ "$(wc -l <out)" -ge 10 ] && break
+        sleep 0.1
+    done
+    kill -"$sig" "$reader"
+    wait "$reader" 2>/dev/null
+    rc=$?
+    kill "$writer" 2>/dev/null
+    wait "$writer" 2>/dev/null
+    [ "$(cat err)" = "$(banner_eth fifo)" ] || fail "SIG$sig on a stalled file: stderr [$(cat err)]"
+    if [ "$sig" = INT ]; then
+        [ "$rc" -eq 0 ] || fail "SIGINT on a stalled file: status $rc"
+        [ "$(wc -l <out)" -eq 11 ] && [ -z "$(tail -1 out)" ] || fail "SIGINT on a stalled file: [$(tail -2 out)]"
+    else
+        [ "$rc" -eq $((128 + 10)) ] || fail "SIGUSR1 on a file: status $rc, want death by the signal"
+    fi
 done
-kill -USR1 "$reader"
-wait "$reader"
-rc=$?
-kill "$writer" 2>/dev/null
-wait "$writer" 2>/dev/null
-[ "$rc" -eq $((128 + 10)) ] || fail "SIGUSR1 on a file: status $rc, want death by the signal"
-[ "$(cat err)" = "$(banner_eth fifo)" ] || fail "SIGUSR1 on a file: stderr [$(cat err)]"
+
+# -v -w arms a one-second progress alarm; it must not break a read from a
+# pipe that pauses for longer.
+(cat icmp10.pcap; sleep 2.2) | "$bin" -r - -v -w slow.pcap >out 2>err
+[ $? -eq 0 ] && [ "$(cat err)" = "$(banner_eth -)" ] || fail "-v -w from a slow pipe: [$(cat err)]"
+cmp -s icmp10.pcap slow.pcap || fail "-v -w from a slow pipe: the copy differs"
 
 # -V: each listed file in turn, the count applying to each file.
 printf 'icmp10.pcap\nudp5.pcap\n' >list2
