@@ -58,6 +58,9 @@ TEST(Mptcp, Subtypes)
          ", options [mptcp join[bad opt]"},
         {"dss with only F", {30, 4, 0x20, 0x10}, ACK, ", options [mptcp dss fin], length 0"},
         {"dss on SYN", {30, 4, 0x20, 0x00}, SYN, ", options [mptcp dss[bad opt]"},
+        // The option ends the header and the datagram: its flags byte would
+        // lie past the capture.
+        {"dss without a flags byte", {1, 30, 3, 0x20}, ACK, ", options [nop,mptcp dss[bad opt]>"},
         {"dss 32-bit ack and mapping with checksum", from_hex("1e142005 00000001 00000002 00000003 0004 0005"),
          ACK, ", options [mptcp dss ack 1 seq 2 subseq 3 len 4 csum 0x5], length 0"},
         {"dss 64-bit ack and mapping",

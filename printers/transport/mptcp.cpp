@@ -69,7 +69,9 @@ int print_join(dissect_context *ctx, const uint8_t *opt, unsigned length, uint8_
 
 int print_dss(dissect_context *ctx, const uint8_t *opt, unsigned length, uint8_t flags)
 {
-    if ((flags & TH_SYN) != 0)
+    // Every DSS form is at least 4 bytes long: a shorter option has no
+    // flags byte to read.
+    if ((flags & TH_SYN) != 0 || length < 4)
         return 0;
     uint8_t dss = get_u8(opt + 3);
     unsigned expected = 4;
