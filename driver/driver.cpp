@@ -587,7 +587,7 @@ int pacsift_main(int argc, char **argv)
         pcap_t *finished = capture_handle;
         capture_handle = nullptr;
         pcap_close(finished);
-        if (input_list == nullptr || status == -2 || !open_next_file(ctx, opts, filter, &handler))
+        if (input_list == nullptr || status == -2 || stop_requested || !open_next_file(ctx, opts, filter, &handler))
             break;
     }
     free(filter);
