@@ -542,7 +542,7 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     // The version nibble picks the address layout.  An IPv4 printer can
     // hand over a header whose nibble says 6; its IPv6 addresses must then
     // have been captured before they are used.
-    bool ip6 = (get_u8(ip_header) >> 4) == 6;
+    bool ip6 = bytes_available(ctx, ip_header, 1) && (get_u8(ip_header) >> 4) == 6;
     if (!bytes_available(ctx, ip_header, ip6 ? 40 : 20)) {
         PRINT("[|tcp]");
         return;
