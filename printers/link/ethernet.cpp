@@ -10,6 +10,7 @@
 #include "printers/printers.h"
 
 #include "names/names.h"
+#include "printers/network/mpls.h"
 #include "printers/other/aoe.h"
 #include "printers/other/appletalk.h"
 #include "printers/other/calm_fast.h"
@@ -99,6 +100,11 @@ void ether_rrcp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigne
     print_rrcp(ctx, p - ether_header_length, length + ether_header_length);
 }
 
+void ether_mpls(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
+{
+    print_mpls(ctx, p, length);
+}
+
 void ether_msnlb(dissect_context *ctx, const uint8_t *p, unsigned, unsigned)
 {
     print_msnlb(ctx, p);
@@ -158,8 +164,8 @@ constexpr ethertype_row ethertype_printers[] = {
     {0x880b, nullptr},        // length 0: nothing; else ": ", then print_ppp (p, length)
     {0x8808, ether_mpcp},
     {0x8809, ether_slow},
-    {0x8847, nullptr},        // print_mpls (p, length)
-    {0x8848, nullptr},        // print_mpls (p, length)
+    {0x8847, ether_mpls},
+    {0x8848, ether_mpls},
     {0x8863, nullptr},        // print_pppoe (p, length)
     {0x8864, nullptr},        // print_pppoe (p, length)
     {0x3c12, nullptr},        // print_pppoe (p, length)

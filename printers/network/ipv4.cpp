@@ -11,13 +11,16 @@
 
 #include "checksum/checksum.h"
 #include "names/names.h"
+#include "printers/network/igmp.h"
 #include "printers/other/egp.h"
 #include "printers/other/eigrp.h"
+#include "printers/other/gre.h"
 #include "printers/other/igrp.h"
 #include "printers/other/mobileip.h"
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
+#include "printers/transport/sctp.h"
 
 #include <netdb.h>
 
@@ -298,6 +301,18 @@ bool ip_tcp(dissect_context *ctx, ipv4_demux_state *st)
     return false;
 }
 
+bool ip_igmp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    print_igmp(ctx, st->payload, st->payload_length);
+    return false;
+}
+
+bool ip_gre(dissect_context *ctx, ipv4_demux_state *st)
+{
+    print_gre(ctx, st->payload, st->payload_length);
+    return false;
+}
+
 bool ip_egp(dissect_context *ctx, ipv4_demux_state *st)
 {
     print_egp(ctx, st->payload, st->payload_length);
@@ -365,12 +380,18 @@ bool ip_pgm(dissect_context *ctx, ipv4_demux_state *st)
     return false;
 }
 
+bool ip_sctp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    print_sctp(ctx, st->payload, st->header, st->payload_length);
+    return false;
+}
+
 // Every protocol with a row of its own, in protocol order.  A row without
 // a printer (its printer is not part of the program yet) takes the default
 // action, as does any number without a row.
 constexpr ip_protocol_row ip_protocol_rows[] = {
     {1, ip_icmp},
-    {2, nullptr},   // IGMP: print_igmp(payload, length)
+    {2, ip_igmp},
     {4, ip_ipip},
     {6, ip_tcp},
     {8, ip_egp},
@@ -379,7 +400,7 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {33, nullptr},  // DCCP: print_dccp(payload, header, length)
     {41, ip_ipv6},
     {46, ip_rsvp},
-    {47, nullptr},  // GRE: print_gre(payload, length)
+    {47, ip_gre},
     {50, nullptr},  // ESP: print_esp(payload, length, header, &next, &pad); skip, trim, dispatch again
     {51, nullptr},  // AH: print_ah(payload); next = first byte; skip and dispatch again
     {55, ip_mobile},
@@ -391,7 +412,7 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {112, nullptr}, // CARP with -T carp, else VRRP: with -v "carp %s > %s: " / "vrrp %s > %s: ",
                     // then print_carp(payload, length, ttl) / print_vrrp(payload, length, header, ttl)
     {113, ip_pgm},
-    {132, nullptr}, // SCTP: print_sctp(payload, header, length)
+    {132, ip_sctp},
 };
 
 constexpr std::array<ip_protocol_printer, 256> build_protocol_index()

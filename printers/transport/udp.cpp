@@ -14,6 +14,8 @@
 
 #include "checksum/checksum.h"
 #include "names/names.h"
+#include "printers/application/bootp.h"
+#include "printers/application/ntp.h"
 #include "printers/other/ahcp.h"
 #include "printers/other/aodv.h"
 #include "printers/other/autorp.h"
@@ -170,14 +172,14 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {5353}, udp_mdns},
     {MATCH_EITHER, {525}, nullptr},                        // timed: print_timed(payload)
     {MATCH_EITHER, {69}, nullptr},                         // TFTP: print_tftp(payload, length)
-    {MATCH_EITHER, {67, 68}, nullptr},                     // BOOTP/DHCP: print_bootp(payload, length)
+    {MATCH_EITHER, {67, 68}, payload_only_length<print_bootp>},
     {MATCH_EITHER, {520}, nullptr},                        // RIP: print_rip(payload, length)
     {MATCH_EITHER, {654}, with_ipv6_flag<print_aodv>},
     {MATCH_EITHER, {500}, with_ip_header<print_isakmp>},
     {MATCH_EITHER, {4500}, with_ip_header<print_isakmp_nat_traversal>},
     {MATCH_EITHER, {7500, 8500}, with_ip_header<print_isakmp>},
     {MATCH_EITHER, {161, 162}, nullptr},                   // SNMP: print_snmp(payload, length)
-    {MATCH_EITHER, {123}, nullptr},                        // NTP: print_ntp(payload, length)
+    {MATCH_EITHER, {123}, payload_only_length<print_ntp>},
     {MATCH_EITHER, {88, 750}, nullptr},                    // Kerberos: print_krb(payload)
     {MATCH_EITHER, {1701}, nullptr},                       // L2TP: print_l2tp(payload, length)
     {MATCH_EITHER, {137}, nullptr},                        // NetBIOS: print_netbios_name_service(payload, length)
