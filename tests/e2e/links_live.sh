@@ -6,8 +6,9 @@
 #   reply leaves as outgoing, each with the sender's MAC address;
 # - a live capture of lo inside a namespace during a ping of 127.0.0.1;
 # - capture files of the raw IP types (file link types 12 and 101, which
-#   libpcap reads as RAW, and 228/229), BSD null and OpenBSD loopback,
-#   written here byte by byte and printed with and without -e.
+#   libpcap reads as RAW, and 228/229), BSD null and OpenBSD loopback, Linux
+#   cooked, IP over IEEE 1394 and the Symantec firewall header, written here
+#   byte by byte and printed with and without -e.
 set -u
 
 [ "$(id -u)" -eq 0 ] || { echo "needs root"; exit 77; }
@@ -154,6 +155,13 @@ write("ipv6.pcap", 229, [ipv6_udp()])
 write("null.pcap", 0, [struct.pack("<I", 2) + ipv4_udp(), struct.pack(">I", 30) + ipv6_udp(),
                        struct.pack("<I", 99) + b"\xde\xad\xbe\xef"])
 write("loop.pcap", 108, [struct.pack(">I", 2) + ipv4_udp()])
+# A cooked file: outgoing tagged IPv4, an undecoded protocol.
+sll = lambda kind, proto: struct.pack("!HHH8sH", kind, 1, 6, bytes.fromhex("0200000000aa0000"), proto)
+write("sll.pcap", 113, [sll(4, 0x8100) + struct.pack("!HH", 0x2005, 0x0800) + ipv4_udp(),
+                        sll(0, 0x1234) + b"\xde\xad\xbe\xef"])
+# IP over IEEE 1394 and the Symantec firewall header.
+write("fw.pcap", 138, [bytes(range(16)) + b"\x86\xdd" + ipv6_udp()])
+write("symantec.pcap", 99, [bytes(6) + b"\x08\x00" + bytes(36) + ipv4_udp()])
 PY
 ) || fail "generating the capture files"
 
@@ -184,5 +192,14 @@ AF IPv6 (30), length 56: $v6
 AF Unknown (99), length 8: 
 	0x0000:  dead beef                                ...."
 expect_file loop.pcap -e "AF IPv4 (2), length 36: $v4"
+expect_file sll.pcap "" "ethertype IPv4, IP $v4
+ In 02:00:00:00:00:aa ethertype Unknown (0x1234), length 20: 
+	0x0000:  dead beef                                ...."
+expect_file sll.pcap -e "Out 02:00:00:00:00:aa ethertype 802.1Q (0x8100), length 52: vlan 5, p 1, ethertype IPv4, $v4
+ In 02:00:00:00:00:aa ethertype Unknown (0x1234), length 20: 
+	0x0000:  dead beef                                ...."
+expect_file fw.pcap -e "00:01:02:03:04:05:06:07 > 08:09:0a:0b:0c:0d:0e:0f, ethertype IPv6 (0x86dd), length 70: $v6"
+expect_file symantec.pcap "" "IP $v4"
+expect_file symantec.pcap "-e -q" "IPv4, length 76: $v4"
 
 echo "links_live: all checks passed"
