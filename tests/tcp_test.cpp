@@ -391,6 +391,12 @@ TEST(TcpPrint, PortHandOff)
     bytes get(req, req + 16);
     bytes openflow = from_hex("04 00 0008 00000001");
     bytes nfs_call = from_hex("80000028 00000007 00000000");
+    // Length prefix 29, then a query for example.com A, id 0x1234.
+    bytes dns_query = from_hex("001d 1234 0100 0001 0000 0000 0000 076578616d706c6503636f6d00 0001 0001");
+    const char *greeting = "220 mail ESMTP\r\n";
+    bytes smtp(greeting, greeting + 16);
+    const char *rtsp = "OPTIONS * RTSP/1.0\r\n";
+    bytes options(rtsp, rtsp + 20);
     bytes nfs_reply = from_hex("80000028 00000007 00000001");
     const struct {
         const char *name;
@@ -405,6 +411,11 @@ TEST(TcpPrint, PortHandOff)
         {"nfs call from the server port", seg(2049, 900, nfs_call), "-n", "length 12"},
         {"nfs reply", seg(2049, 900, nfs_reply), "-n", "length 12: NFS reply xid 7 "},
         {"no printer for the port", seg(40000, 5001, get), "-n", "length 16"},
+        {"dns after its length prefix", seg(40000, 53, dns_query), "-n", "length 31: 4660+ A? example.com. (29)"},
+        {"dns on 5353 as unicast", seg(5353, 40000, dns_query), "-n", "length 31: 4660+ A? example.com. (29)"},
+        {"dns of the length prefix alone", seg(40000, 53, {0, 0}), "-n", "length 2"},
+        {"smtp", seg(25, 40000, smtp), "-n", "length 16: SMTP: 220 mail ESMTP"},
+        {"rtsp on 8554", seg(40000, 8554, options), "-n", "length 20: RTSP: OPTIONS * RTSP/1.0"},
         {"-T zmtp1", seg(40000, 80, get), "-n -T zmtp1", "length 16"},
         {"other -T type", seg(40000, 80, get), "-n -T rtp", "length 16"},
     };
@@ -463,8 +474,9 @@ TEST(TcpPrint, EveryCutStaysInsideTheCapture)
                 unsigned tcp_start = frame[12] == 0x86 ? 14 + 40 : 14 + 20;
                 for (unsigned cut = tcp_start; cut <= frame.size(); ++cut) {
                     std::string out = print_packet(DLT_EN10MB, frame, "-n -vv", cut);
-                    if (cut < tcp_start + 20 + opts.size())
+                    if (cut < tcp_start + 20 + opts.size()) {
                         EXPECT_TRUE(ends_with(out, "[|tcp]") || ends_with(out, "[|tcp]>")) << cut << ": " << out;
+                    }
                 }
             }
         }
