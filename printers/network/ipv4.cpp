@@ -20,6 +20,7 @@
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
+#include "printers/transport/sctp.h"
 
 #include <netdb.h>
 
@@ -379,6 +380,12 @@ bool ip_pgm(dissect_context *ctx, ipv4_demux_state *st)
     return false;
 }
 
+bool ip_sctp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    print_sctp(ctx, st->payload, st->header, st->payload_length);
+    return false;
+}
+
 // Every protocol with a row of its own, in protocol order.  A row without
 // a printer (its printer is not part of the program yet) takes the default
 // action, as does any number without a row.
@@ -405,7 +412,7 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {112, nullptr}, // CARP with -T carp, else VRRP: with -v "carp %s > %s: " / "vrrp %s > %s: ",
                     // then print_carp(payload, length, ttl) / print_vrrp(payload, length, header, ttl)
     {113, ip_pgm},
-    {132, nullptr}, // SCTP: print_sctp(payload, header, length)
+    {132, ip_sctp},
 };
 
 constexpr std::array<ip_protocol_printer, 256> build_protocol_index()

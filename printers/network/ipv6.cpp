@@ -18,6 +18,7 @@
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
+#include "printers/transport/sctp.h"
 
 #include <array>
 #include <cstring>
@@ -208,6 +209,12 @@ bool v6_gre(dissect_context *ctx, ipv6_walk *w)
     return false;
 }
 
+bool v6_sctp(dissect_context *ctx, ipv6_walk *w)
+{
+    print_sctp(ctx, w->p, w->ip6, remaining(w));
+    return false;
+}
+
 // Every next-header value with a row of its own.  A row without a printer
 // (its printer is not part of the program yet) takes the default action,
 // as does any value without a row.
@@ -226,7 +233,7 @@ constexpr ipv6_next_row ipv6_next_rows[] = {
     {89, v6_ospf6},
     {103, v6_pim},
     {113, v6_pgm},
-    {132, nullptr}, // SCTP: print_sctp(p, ip6, length)
+    {132, v6_sctp},
     {4, v6_ipv4},
     {6, v6_tcp},
     {17, v6_udp},
