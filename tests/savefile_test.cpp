@@ -265,6 +265,19 @@ TEST_F(Savefile, SizeRotationSplitsWithoutLossOrDuplication)
     EXPECT_EQ(ctx.rotate_index, int(names.size() - 1));
 }
 
+// A file exactly at the limit is not over it: only the next packet after
+// that finds it larger rotates.
+TEST_F(Savefile, SizeRotationAtExactlyTheLimit)
+{
+    ctx.rotate_bytes = 24 + 16 + 100; // file header and one record
+    open_first("e");
+    for (unsigned i = 0; i < 3; i++)
+        feed(make_packet(i));
+    close_current();
+    EXPECT_EQ(read_savefile(path("e")), (std::vector<packet>{make_packet(0), make_packet(1)}));
+    EXPECT_EQ(read_savefile(path("e1")), std::vector<packet>{make_packet(2)});
+}
+
 // With -W the numbers wrap and the oldest file is overwritten.
 TEST_F(Savefile, SizeRotationWrapsAtFileLimit)
 {
