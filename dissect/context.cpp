@@ -91,8 +91,43 @@ inline void out_fill(char c, int n, int &count)
 
 inline void out_text(const char *t, size_t n, int &count)
 {
-    output_write(t, n);
+    if (n <= 16 && n <= output_capacity - output_used) {
+        char *d = output_buffer + output_used;
+        for (size_t i = 0; i < n; ++i)
+            d[i] = t[i];
+        output_used += n;
+    } else {
+        output_write(t, n);
+    }
     count += int(n);
+}
+
+// A NUL-terminated text, copied in one pass.
+inline void out_cstr(const char *t, int &count)
+{
+    const char *start = t;
+    while (*t != '\0') {
+        if (output_used == output_capacity)
+            output_drain();
+        output_buffer[output_used++] = *t++;
+    }
+    count += int(t - start);
+}
+
+// An unsigned number in base 10 or 16, zero-padded to width digits.
+inline void out_uint(unsigned v, unsigned base, int width, int &count)
+{
+    char digits[16];
+    char *end = digits + sizeof digits;
+    char *p = end;
+    const char *set = "0123456789abcdef";
+    do {
+        *--p = set[v % base];
+        v /= base;
+    } while (v != 0);
+    while (end - p < width && p > digits)
+        *--p = '0';
+    out_text(p, size_t(end - p), count);
 }
 
 struct conversion {
@@ -142,6 +177,39 @@ static int output_vformat(const char *fmt, va_list ap)
         if (*s == '\0')
             break;
         const char *percent = s++;
+
+        // The common plain forms: %s, %u, %d, %x, %c and %0Nx/%0Nu/%0Nd.
+        char c0 = s[0];
+        if (c0 == 's') {
+            const char *t = va_arg(ap, const char *);
+            out_cstr(t != nullptr ? t : "(null)", count);
+            ++s;
+            continue;
+        }
+        if (c0 == 'u' || c0 == 'x') {
+            out_uint(va_arg(ap, unsigned), c0 == 'u' ? 10 : 16, 0, count);
+            ++s;
+            continue;
+        }
+        if (c0 == 'd') {
+            int v = va_arg(ap, int);
+            if (v < 0)
+                out_char('-', count);
+            out_uint(v < 0 ? 0u - unsigned(v) : unsigned(v), 10, 0, count);
+            ++s;
+            continue;
+        }
+        if (c0 == 'c') {
+            out_char(char(va_arg(ap, int)), count);
+            ++s;
+            continue;
+        }
+        if (c0 == '0' && s[1] >= '1' && s[1] <= '9' && (s[2] == 'x' || s[2] == 'u')) {
+            out_uint(va_arg(ap, unsigned), s[2] == 'u' ? 10 : 16, s[1] - '0', count);
+            s += 3;
+            continue;
+        }
+
         conversion cv;
         for (;; ++s) {
             if (*s == '-')
