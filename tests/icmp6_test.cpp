@@ -118,7 +118,7 @@ const std::string ok = "[icmp6 sum ok] ";
 std::string dump(const char *indent, const bytes &b)
 {
     std::string out;
-    char piece[16];
+    char piece[32];
     for (size_t i = 0; i < b.size(); i += 2) {
         if (i % 16 == 0) {
             snprintf(piece, sizeof piece, "0x%04zx: ", i);

@@ -165,8 +165,24 @@ TEST(Icmp, UnreachableByCode)
          "ICMP 192.168.1.9 unreachable - need to frag, length 40"},
         {"source route failed", icmp(3, 5, 0, quoted_udp(40001)), "-n", all,
          "ICMP 192.168.1.9 unreachable - source route failed, length 40"},
+        {"net unknown", icmp(3, 6, 0, quoted_udp(40001)), "-n", all,
+         "ICMP net 192.168.1.9 unreachable - unknown, length 40"},
+        {"host unknown", icmp(3, 7, 0, quoted_udp(40001)), "-n", all,
+         "ICMP host 192.168.1.9 unreachable - unknown, length 40"},
+        {"source host isolated", icmp(3, 8, 0, quoted_udp(40001)), "-n", all,
+         "ICMP 192.168.1.9 unreachable - source host isolated, length 40"},
+        {"net admin prohibited", icmp(3, 9, 0, quoted_udp(40001)), "-n", all,
+         "ICMP net 192.168.1.9 unreachable - admin prohibited, length 40"},
+        {"host admin prohibited", icmp(3, 10, 0, quoted_udp(40001)), "-n", all,
+         "ICMP host 192.168.1.9 unreachable - admin prohibited, length 40"},
+        {"net tos prohibited", icmp(3, 11, 0, quoted_udp(40001)), "-n", all,
+         "ICMP net 192.168.1.9 unreachable - tos prohibited, length 40"},
+        {"host tos prohibited", icmp(3, 12, 0, quoted_udp(40001)), "-n", all,
+         "ICMP host 192.168.1.9 unreachable - tos prohibited, length 40"},
         {"admin prohibited filter", icmp(3, 13, 0, quoted_udp(40001)), "-n", all,
          "ICMP host 192.168.1.9 unreachable - admin prohibited filter, length 40"},
+        {"host precedence violation", icmp(3, 14, 0, quoted_udp(40001)), "-n", all,
+         "ICMP host 192.168.1.9 unreachable - host precedence violation, length 40"},
         {"precedence cutoff", icmp(3, 15, 0, quoted_udp(40001)), "-n", all,
          "ICMP host 192.168.1.9 unreachable - precedence cutoff, length 40"},
         {"unknown code", icmp(3, 16, 0, quoted_udp(40001)), "-n", all, "ICMP #16 192.168.1.9 unreachable, length 40"},
@@ -259,6 +275,10 @@ TEST(Icmp, ChecksumAtVerbose)
     EXPECT_EQ(show(bad, "-n"), "IP 10.0.0.1 > 10.0.0.2: " + line) << "no check without -v";
     EXPECT_EQ(show(bad, "-v -n", 15), verbose_ip(16) + line) << "not all bytes captured";
     EXPECT_EQ(show(bad, "-v -n", all, 0x2000), verbose_ip(16, "+") + line) << "first fragment";
+
+    // A message too short to hold a checksum field is summed as it is, with
+    // the absent field taken as 0; nothing past the message is read.
+    EXPECT_EQ(show({42, 0}, "-v -n"), verbose_ip(2) + "ICMP type-#42, length 2 (wrong icmp cksum 0 (->d5ff)!)");
 }
 
 TEST(Icmp, QuotedDatagramAtVerbose)
