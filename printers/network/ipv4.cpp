@@ -12,6 +12,7 @@
 #include "checksum/checksum.h"
 #include "names/names.h"
 #include "printers/network/igmp.h"
+#include "printers/other/ah_ipcomp.h"
 #include "printers/other/egp.h"
 #include "printers/other/eigrp.h"
 #include "printers/other/gre.h"
@@ -20,6 +21,7 @@
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
+#include "printers/transport/dccp.h"
 #include "printers/transport/sctp.h"
 
 #include <netdb.h>
@@ -386,6 +388,37 @@ bool ip_sctp(dissect_context *ctx, ipv4_demux_state *st)
     return false;
 }
 
+bool ip_dccp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    print_dccp(ctx, st->payload, st->header, st->payload_length);
+    return false;
+}
+
+// After an AH or IPComp header of `advance` bytes (0 or less: stop), the
+// protocol its first byte names is dispatched in turn.  A header claiming
+// more than the datagram holds leaves no payload rather than a wrapped
+// length.
+bool skip_ipsec_header(dissect_context *ctx, ipv4_demux_state *st, int advance)
+{
+    st->advance = advance;
+    if (advance <= 0 || !bytes_available(ctx, st->payload, 1))
+        return false;
+    st->next_protocol = get_u8(st->payload);
+    st->payload += advance;
+    st->payload_length = unsigned(advance) < st->payload_length ? st->payload_length - unsigned(advance) : 0;
+    return true;
+}
+
+bool ip_ah(dissect_context *ctx, ipv4_demux_state *st)
+{
+    return skip_ipsec_header(ctx, st, print_ah(ctx, st->payload));
+}
+
+bool ip_ipcomp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    return skip_ipsec_header(ctx, st, print_ipcomp(ctx, st->payload));
+}
+
 // Every protocol with a row of its own, in protocol order.  A row without
 // a printer (its printer is not part of the program yet) takes the default
 // action, as does any number without a row.
@@ -397,18 +430,18 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {8, ip_egp},
     {9, ip_igrp},
     {17, ip_udp},
-    {33, nullptr},  // DCCP: print_dccp(payload, header, length)
+    {33, ip_dccp},
     {41, ip_ipv6},
     {46, ip_rsvp},
     {47, ip_gre},
     {50, nullptr},  // ESP: print_esp(payload, length, header, &next, &pad); skip, trim, dispatch again
-    {51, nullptr},  // AH: print_ah(payload); next = first byte; skip and dispatch again
+    {51, ip_ah},
     {55, ip_mobile},
     {77, ip_nd},
     {88, ip_eigrp},
     {89, nullptr},  // OSPF: print_ospf(payload, length, header)
     {103, ip_pim},
-    {108, nullptr}, // IPComp: print_ipcomp(payload, &next); skip and dispatch again
+    {108, ip_ipcomp},
     {112, nullptr}, // CARP with -T carp, else VRRP: with -v "carp %s > %s: " / "vrrp %s > %s: ",
                     // then print_carp(payload, length, ttl) / print_vrrp(payload, length, header, ttl)
     {113, ip_pgm},

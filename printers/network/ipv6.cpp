@@ -12,12 +12,14 @@
 
 #include "checksum/checksum.h"
 #include "names/names.h"
+#include "printers/other/ah_ipcomp.h"
 #include "printers/other/gre.h"
 #include "printers/other/mobility.h"
 #include "printers/other/ospf6.h"
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
+#include "printers/transport/dccp.h"
 #include "printers/transport/sctp.h"
 
 #include <array>
@@ -215,6 +217,24 @@ bool v6_sctp(dissect_context *ctx, ipv6_walk *w)
     return false;
 }
 
+bool v6_dccp(dissect_context *ctx, ipv6_walk *w)
+{
+    print_dccp(ctx, w->p, w->ip6, remaining(w));
+    return false;
+}
+
+bool v6_ah(dissect_context *ctx, ipv6_walk *w)
+{
+    w->advance = print_ah(ctx, w->p);
+    return take_next(ctx, w);
+}
+
+bool v6_ipcomp(dissect_context *ctx, ipv6_walk *w)
+{
+    w->advance = print_ipcomp(ctx, w->p);
+    return take_next(ctx, w);
+}
+
 // Every next-header value with a row of its own.  A row without a printer
 // (its printer is not part of the program yet) takes the default action,
 // as does any value without a row.
@@ -223,9 +243,9 @@ constexpr ipv6_next_row ipv6_next_rows[] = {
     {60, v6_destination},
     {43, v6_routing},
     {44, v6_fragment},
-    {51, nullptr},  // AH: advance = print_ah(p); next = its first byte
+    {51, v6_ah},
     {50, nullptr},  // ESP: advance = print_esp(p, length, ip6, &next, &pad); length -= pad
-    {108, nullptr}, // IPComp: advance = print_ipcomp(p, &next)
+    {108, v6_ipcomp},
     {58, v6_icmp6},
     {59, v6_no_next},
     {62, v6_mobility},
@@ -237,7 +257,7 @@ constexpr ipv6_next_row ipv6_next_rows[] = {
     {4, v6_ipv4},
     {6, v6_tcp},
     {17, v6_udp},
-    {33, nullptr},  // DCCP: print_dccp(p, ip6, length)
+    {33, v6_dccp},
     {41, v6_ipv6},
     {46, v6_rsvp},
     {47, v6_gre},
