@@ -449,4 +449,27 @@ TEST(Bootp, TruncatedOptions)
         EXPECT_EQ(options_text(r.options, "-vvv -n", 240 + r.captured), r.expected) << r.expected;
 }
 
+// Every cut of a message carrying each kind of option ends in a marker or at
+// an option boundary, never in a read past the captured bytes (which the
+// checked build turns into an abort).
+TEST(Bootp, EveryCapturedLength)
+{
+    bootp_fields f = ack();
+    f.sname = text_bytes("srv");
+    f.file = text_bytes("boot");
+    f.vendor = dhcp_vendor({0, 0, 53, 1, 5, 1, 4, 255, 255, 255, 0, 2, 4, 0, 0, 0, 1, 26, 2, 5, 220,
+                            33, 8, 10, 0, 0, 0, 10, 0, 0, 1, 19, 1, 1, 15, 3, 'a', 'b', 'c',
+                            46, 1, 8, 61, 3, 1, 0xaa, 0xbb, 77, 3, 2, 'u', 'c', 81, 4, 1, 0, 0, 'n',
+                            82, 8, 1, 2, 'c', 'i', 9, 2, 0xab, 0xcd, 121, 5, 0, 10, 0, 0, 1,
+                            55, 3, 1, 3, 6, 126, 2, 0, 1, 127, 3, 0, 5, 7, 200, 2, 1, 2, 255});
+    const bytes msg = bootp_message(f);
+    const std::string whole = bootp_text(msg, "-vvv -n");
+    ASSERT_NE(whole.find("END Option 255"), std::string::npos) << whole;
+    for (unsigned captured = 0; captured < msg.size(); ++captured) {
+        std::string cut = bootp_text(msg, "-vvv -n", captured);
+        EXPECT_NE(cut, whole) << captured;
+        EXPECT_FALSE(cut.empty()) << captured;
+    }
+}
+
 } // namespace
