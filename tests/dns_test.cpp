@@ -272,7 +272,18 @@ TEST(Dns, ResponseSections)
     question(two_q, dname("example.net"), AAAA);
     rr(two_q, dname_ptr("", 12), A, {192, 0, 2, 1});
 
+    // A zone-change notification: a query that carries the new SOA as its
+    // answer (shown only at -vv) and sets AA.
+    bytes notify = header(80, 0x2400, 1, 1, 0, 0);
+    question(notify, example_com, SOA);
+    rr(notify, dname_ptr("", 12), SOA,
+       cat({dname_ptr("ns", 12), dname_ptr("admin", 12), u32(9), u32(2), u32(3), u32(4), u32(5)}));
+
     run_cases({
+        {"query with an answer", notify, "-vv",
+         "80 notify [b2&3=0x2400] [1a] SOA? example.com. example.com. SOA ns.example.com. admin.example.com. "
+         "9 2 3 4 5 (74)"},
+        {"query answer hidden below -vv", notify, "-v", "80 notify [b2&3=0x2400] [1a] SOA? example.com. (74)"},
         {"negative answer", nx, "", "77 NXDomain* 0/1/0 (87)"},
         {"negative answer at -vv", nx, "-vv",
          "77 NXDomain* q: A? nothere.example.com. 0/1/0 ns: example.com. SOA ns.example.com. "

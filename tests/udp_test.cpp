@@ -243,6 +243,9 @@ TEST(Udp, PacketTypes)
     run_cases({
         {"vat", v4(1000, 2000, from_hex("0503 0007 0000 03e8 0000 0000")), "-n -T vat",
          "IP 10.0.0.1.1000 > 10.0.0.2.2000: udp/vat 4 c7 1000 f3 s5"},
+        // A UDP length field below 16 wraps the vat length.
+        {"vat short length field", v4(udp_raw(1000, 2000, 12, 0, from_hex("1103 0009 0000 0001")), true),
+         "-n -T vat", "IP 10.0.0.1.1000 > 10.0.0.2.2000: udp/vat 4294967292 c9 1 f3 s17"},
         {"vt", v4(1000, 2000, from_hex("0584 0000 0000 0000")), "-n -T vat",
          "IP 10.0.0.1.1000 > 10.0.0.2.2000: udp/vt 8 5 / 33"},
         {"rtp", v4(1000, 2000, rtp), "-n -T rtp", "IP 10.0.0.1.1000 > 10.0.0.2.2000: udp/rtp 160 c0  5 1000"},
