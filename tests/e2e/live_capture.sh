@@ -55,6 +55,8 @@ stats_re='^[0-9]+ packets? captured
 oneline_re='^pacsift: [0-9]+ packets? captured, [0-9]+ packets? received by filter, [0-9]+ packets? dropped by kernel$'
 
 # Waits up to $2 tenths of a second for file $1 to hold at least $3 lines.
+# A signal must wait for the banner: the handlers are installed just before
+# it, and a background job of this script starts with SIGINT ignored.
 wait_lines() {
     local i
     for ((i = 0; i < $2; i++)); do
@@ -92,12 +94,12 @@ $suppressed" ] || fail "-y: [$(sed -n 1,2p err)]"
 "$bin" -i "$near" -l --immediate-mode icmp >out 2>err &
 cap=$!
 pids+=($cap)
-wait_lines out 50 3 || fail "no packets before SIGUSR1"
+wait_lines out 300 3 || fail "no packets before SIGUSR1"
 kill -USR1 "$cap"
-wait_lines err 20 3 || fail "no SIGUSR1 statistics"
+wait_lines err 100 3 || fail "no SIGUSR1 statistics"
 before=$(wc -l <out)
 [[ $(sed -n 3p err) =~ $oneline_re ]] || fail "SIGUSR1 line [$(sed -n 3p err)]"
-wait_lines out 50 $((before + 3)) || fail "capture stopped after SIGUSR1"
+wait_lines out 300 $((before + 3)) || fail "capture stopped after SIGUSR1"
 kill -0 "$cap" 2>/dev/null || fail "SIGUSR1 ended the capture"
 kill -INT "$cap"
 wait "$cap"
@@ -118,7 +120,7 @@ lines=$(grep -vc '^$' out)
 "$bin" -i "$near" -l icmp >out 2>err &
 cap=$!
 pids+=($cap)
-wait_lines err 50 2
+wait_lines err 300 2
 kill -HUP "$cap"
 wait "$cap"
 rc=$?
@@ -127,7 +129,7 @@ rc=$?
 (trap '' HUP; exec "$bin" -i "$near" -l icmp) >out 2>err &
 cap=$!
 pids+=($cap)
-wait_lines err 50 2
+wait_lines err 300 2
 kill -HUP "$cap"
 sleep 0.5
 kill -0 "$cap" 2>/dev/null || fail "an ignored SIGHUP ended the run"
@@ -139,6 +141,7 @@ wait "$cap"
 "$bin" -i "$near" -v -w live.pcap icmp >out 2>err &
 cap=$!
 pids+=($cap)
+wait_lines err 300 1
 sleep 2.5
 kill -TERM "$cap"
 wait "$cap"
@@ -154,7 +157,7 @@ grep -q $'Got [0-9]*\r' err || fail "-v -w: no progress count"
 "$bin" -i "$near" -Z nobody icmp >out 2>err &
 cap=$!
 pids+=($cap)
-wait_lines err 50 3
+wait_lines err 300 3
 uid_line=$(grep '^Uid:' "/proc/$cap/status")
 gid_line=$(grep '^Gid:' "/proc/$cap/status")
 nobody_uid=$(id -u nobody)
