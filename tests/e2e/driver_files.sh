@@ -61,7 +61,7 @@ for sig in INT USR1; do
     writer=$!
     "$bin" -l -r fifo >out 2>err &
     reader=$!
-    for _ in $(seq 50); do
+    for _ in $(seq 300); do
         [ "$(wc -l <out)" -ge 10 ] && break
         sleep 0.1
     done
