@@ -21,6 +21,7 @@
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
+#include "printers/other/vrrp.h"
 #include "printers/transport/dccp.h"
 #include "printers/transport/sctp.h"
 
@@ -382,6 +383,24 @@ bool ip_pgm(dissect_context *ctx, ipv4_demux_state *st)
     return false;
 }
 
+// Protocol 112: CARP with -T carp, else VRRP; both check the time to live.
+bool ip_vrrp_carp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    unsigned ttl = get_u8(st->header + 8);
+    const char *src = ctx->verbose ? ipv4_to_name(ctx, get_span(st->header + 12, 4)) : "";
+    const char *dst = ctx->verbose ? ipv4_to_name(ctx, get_span(st->header + 16, 4)) : "";
+    if (ctx->packet_type == PT_CARP) {
+        if (ctx->verbose)
+            PRINT("carp %s > %s: ", src, dst);
+        print_carp(ctx, st->payload, st->payload_length, ttl);
+    } else {
+        if (ctx->verbose)
+            PRINT("vrrp %s > %s: ", src, dst);
+        print_vrrp(ctx, st->payload, st->payload_length, st->header, ttl);
+    }
+    return false;
+}
+
 bool ip_sctp(dissect_context *ctx, ipv4_demux_state *st)
 {
     print_sctp(ctx, st->payload, st->header, st->payload_length);
@@ -442,8 +461,7 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {89, nullptr},  // OSPF: print_ospf(payload, length, header)
     {103, ip_pim},
     {108, ip_ipcomp},
-    {112, nullptr}, // CARP with -T carp, else VRRP: with -v "carp %s > %s: " / "vrrp %s > %s: ",
-                    // then print_carp(payload, length, ttl) / print_vrrp(payload, length, header, ttl)
+    {112, ip_vrrp_carp},
     {113, ip_pgm},
     {132, ip_sctp},
 };
