@@ -16,10 +16,12 @@
 #include "names/names.h"
 #include "printers/application/bootp.h"
 #include "printers/application/ntp.h"
+#include "printers/application/ripng.h"
 #include "printers/other/ahcp.h"
 #include "printers/other/aodv.h"
 #include "printers/other/autorp.h"
 #include "printers/other/babel.h"
+#include "printers/other/hsrp.h"
 #include "printers/other/isakmp.h"
 #include "printers/other/llap.h"
 #include "printers/other/lmp.h"
@@ -29,6 +31,7 @@
 #include "printers/other/olsr.h"
 #include "printers/other/otv.h"
 #include "printers/other/pgm.h"
+#include "printers/other/rip.h"
 #include "printers/other/vqp.h"
 #include "printers/other/wb.h"
 #include "printers/other/zephyr.h"
@@ -173,7 +176,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {525}, nullptr},                        // timed: print_timed(payload)
     {MATCH_EITHER, {69}, nullptr},                         // TFTP: print_tftp(payload, length)
     {MATCH_EITHER, {67, 68}, payload_only_length<print_bootp>},
-    {MATCH_EITHER, {520}, nullptr},                        // RIP: print_rip(payload, length)
+    {MATCH_EITHER, {520}, payload_only_length<print_rip>},
     {MATCH_EITHER, {654}, with_ipv6_flag<print_aodv>},
     {MATCH_EITHER, {500}, with_ip_header<print_isakmp>},
     {MATCH_EITHER, {4500}, with_ip_header<print_isakmp_nat_traversal>},
@@ -187,14 +190,14 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_DESTINATION, {3456}, udp_vat},
     {MATCH_EITHER, {2103, 2104}, payload_only_length<print_zephyr>},
     {MATCH_EITHER_RANGE, {7000, 7009}, nullptr},           // AFS Rx: print_rx(payload, length, sport, dport, ip)
-    {MATCH_EITHER, {521}, nullptr},                        // RIPng: print_ripng(payload, length)
+    {MATCH_EITHER, {521}, payload_only_length<print_ripng>},
     {MATCH_EITHER, {546, 547}, nullptr},                   // DHCPv6: print_dhcp6(payload, length)
     {MATCH_EITHER, {5359}, payload_only_length<print_ahcp>},
     {MATCH_EITHER, {6696, 6697}, payload_only_length<print_babel>},
     {MATCH_DESTINATION, {4567}, payload_only_length<print_wb>},
     {MATCH_EITHER, {496}, payload_only_length<print_autorp>},
     {MATCH_EITHER, {1645, 1646, 1812, 1813, 3799}, nullptr}, // RADIUS: print_radius(payload, length)
-    {MATCH_DESTINATION, {1985}, nullptr},                  // HSRP: print_hsrp(payload, length)
+    {MATCH_DESTINATION, {1985}, payload_only_length<print_hsrp>},
     {MATCH_EITHER, {921}, payload_only_length<print_lwres>},
     {MATCH_EITHER, {646}, nullptr},                        // LDP: print_ldp(payload, length)
     {MATCH_EITHER, {698}, with_ipv6_flag<print_olsr>},
