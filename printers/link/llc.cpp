@@ -12,6 +12,8 @@
 #include "printers/printers.h"
 
 #include "names/names.h"
+#include "printers/link/stp.h"
+#include "printers/other/cdp.h"
 #include "printers/other/dtp.h"
 #include "printers/other/osi.h"
 #include "printers/other/udld.h"
@@ -157,6 +159,12 @@ int llc_ipv4(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned c
     return 1;
 }
 
+int llc_stp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned, unsigned, uint16_t)
+{
+    print_stp(ctx, p + 3, length - 3);
+    return 1;
+}
+
 int llc_osi(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned caplen, unsigned, uint16_t)
 {
     print_osi(ctx, p + 3, length - 3, caplen - 3);
@@ -169,7 +177,7 @@ int llc_snap(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned c
 }
 
 constexpr llc_sap_row llc_sap_printers[] = {
-    {0x42, UI_ONLY, nullptr},   // print_stp (p + 3, length - 3)
+    {0x42, UI_ONLY, llc_stp},
     {0x06, UI_ONLY, llc_ipv4},
     {0xe0, UI_ONLY, nullptr},   // with -e "IPX 802.2: ", then print_ipx (p + 3, length - 3)
     {0xf0, I_OR_UI, nullptr},   // print_netbeui (control, p + header, length - header)
@@ -193,6 +201,18 @@ struct snap_pid_row {
     uint16_t pid;
     snap_printer printer;
 };
+
+int snap_cdp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned caplen, unsigned)
+{
+    print_cdp(ctx, p, length, caplen);
+    return 1;
+}
+
+int snap_stp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned, unsigned)
+{
+    print_stp(ctx, p, length);
+    return 1;
+}
 
 int snap_vtp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned, unsigned)
 {
@@ -225,12 +245,12 @@ int snap_bridged_ethernet(dissect_context *ctx, const uint8_t *p, unsigned lengt
 }
 
 constexpr snap_pid_row cisco_pid_printers[] = {
-    {0x2000, nullptr},          // print_cdp (p, length, caplen)
+    {0x2000, snap_cdp},
     {0x2003, snap_vtp},
     {0x2004, snap_dtp},
     {0x0111, snap_udld},
-    {0x010b, nullptr},          // print_stp (p, length)
-    {0x010c, nullptr},          // print_stp (p, length)
+    {0x010b, snap_stp},
+    {0x010c, snap_stp},
 };
 
 constexpr snap_pid_row bridged_pid_printers[] = {
@@ -240,7 +260,7 @@ constexpr snap_pid_row bridged_pid_printers[] = {
     {9, nullptr},               // print_token_ring after the pad
     {4, nullptr},               // print_fddi after the pad and one more byte
     {10, nullptr},              // print_fddi after the pad and one more byte
-    {14, nullptr},              // print_stp (p, length)
+    {14, snap_stp},
 };
 
 template <size_t N>
