@@ -42,6 +42,11 @@ uint16_t ipv4_pseudo_checksum(dissect_context *ctx, const uint8_t *ip_header, co
                               unsigned length, unsigned covered_length, uint8_t protocol);
 
 void print_ipv6(dissect_context *ctx, const uint8_t *p, unsigned length);
+// The version a transport printer reads its network header as: 6 when the
+// version nibble says so, else 4; 0 when the header that version needs (40
+// or 20 bytes) was not captured.  The IPv4 printer also hands on headers
+// whose nibble says 6, so the nibble alone does not bound the addresses.
+int captured_ip_version(const dissect_context *ctx, const uint8_t *ip_header);
 uint16_t ipv6_pseudo_checksum(const uint8_t *ip6_header, const uint8_t *data, unsigned length,
                               unsigned covered_length, uint8_t next_header);
 // IPv6 extension headers: each returns the bytes to skip to the next

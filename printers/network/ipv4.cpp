@@ -10,6 +10,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "crypto/esp.h"
 #include "names/names.h"
 #include "printers/network/igmp.h"
 #include "printers/other/ah_ipcomp.h"
@@ -438,6 +439,21 @@ bool ip_ipcomp(dissect_context *ctx, ipv4_demux_state *st)
     return skip_ipsec_header(ctx, st, print_ipcomp(ctx, st->payload));
 }
 
+// ESP: behind the header and IV of a decrypted payload, without its
+// trailer, with the trailer's next header.
+bool ip_esp(dissect_context *ctx, ipv4_demux_state *st)
+{
+    int next = 0, pad = 0;
+    st->advance = print_esp(ctx, st->payload, st->payload_length, st->header, &next, &pad);
+    if (st->advance <= 0)
+        return false;
+    st->payload += st->advance;
+    unsigned cut = unsigned(st->advance) + unsigned(pad);
+    st->payload_length = cut < st->payload_length ? st->payload_length - cut : 0;
+    st->next_protocol = uint8_t(next);
+    return true;
+}
+
 // Every protocol with a row of its own, in protocol order.  A row without
 // a printer (its printer is not part of the program yet) takes the default
 // action, as does any number without a row.
@@ -453,7 +469,7 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {41, ip_ipv6},
     {46, ip_rsvp},
     {47, ip_gre},
-    {50, nullptr},  // ESP: print_esp(payload, length, header, &next, &pad); skip, trim, dispatch again
+    {50, ip_esp},
     {51, ip_ah},
     {55, ip_mobile},
     {77, ip_nd},
@@ -641,4 +657,12 @@ uint16_t ipv4_pseudo_checksum(dissect_context *ctx, const uint8_t *ip_header, co
         {get_span(data, covered_length), int32_t(covered_length)},
     };
     return internet_checksum(vec, 2);
+}
+
+int captured_ip_version(const dissect_context *ctx, const uint8_t *ip_header)
+{
+    if (!bytes_available(ctx, ip_header, 1))
+        return 0;
+    int version = (get_u8(ip_header) >> 4) == 6 ? 6 : 4;
+    return bytes_available(ctx, ip_header, version == 6 ? 40 : 20) ? version : 0;
 }

@@ -231,7 +231,12 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
 
     unsigned sport = get_be16(p);
     unsigned dport = get_be16(p + 2);
-    if (bytes_available(ctx, ip, 1) && (get_u8(ip) >> 4) == 6)
+    int version = captured_ip_version(ctx, ip);
+    if (version == 0) {
+        PRINT("[|dccp]");
+        return;
+    }
+    if (version == 6)
         PRINT("%s.%d > %s.%d: ", ipv6_to_name(ctx, get_span(ip + 8, 16)), int(sport),
               ipv6_to_name(ctx, get_span(ip + 24, 16)), int(dport));
     else

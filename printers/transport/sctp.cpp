@@ -7,6 +7,7 @@
 // values are decoded; DATA payloads go to the ForCES printer (by port or
 // payload protocol identifier), at -vv to the M3UA printer or a dump.
 #include "printers/transport/sctp.h"
+#include "printers/printers.h"
 
 #include "names/names.h"
 #include "printers/other/forces.h"
@@ -238,7 +239,12 @@ void print_sctp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
 
     unsigned sport = get_be16(p);
     unsigned dport = get_be16(p + 2);
-    if (bytes_available(ctx, ip, 1) && (get_u8(ip) >> 4) == 6)
+    int version = captured_ip_version(ctx, ip);
+    if (version == 0) {
+        PRINT("[|sctp]");
+        return;
+    }
+    if (version == 6)
         PRINT("%s.%d > %s.%d: sctp", ipv6_to_name(ctx, get_span(ip + 8, 16)), int(sport),
               ipv6_to_name(ctx, get_span(ip + 24, 16)), int(dport));
     else
