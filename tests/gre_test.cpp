@@ -239,3 +239,23 @@ TEST(Gre, Truncation)
     for (const row &r : rows)
         EXPECT_EQ(show(r.packet, "-n", r.caplen), r.text) << r.name;
 }
+
+// Every capture length of headers with each optional field, source routes
+// and payload: the checked build aborts on any read past the captured bytes.
+TEST(Gre, EveryCaptureLength)
+{
+    const bytes ip = inner_ipv4();
+    const std::vector<bytes> packets = {
+        cat({gre(0xb000, 0x0800), be16(1), be16(0), be32(42), be32(7), ip}),
+        cat({gre(0x4000, 0x8847), be16(0), be16(0), sre(0x0800, 4, 12, bytes(12, 1)),
+             sre(0xfffe, 2, 4, bytes(4, 2)), sre(0x1234, 0, 4, bytes(4, 3)), sre(0, 0, 0),
+             be32(16u << 12 | 0x100 | 64), ip}),
+        cat({gre(0, 0x6558), ether(0x0800), ip}),
+        cat({gre(0, 0x00fe), bytes{0x83, 0x1b, 0x01, 0x00}}),
+        cat({gre(0x3081, 0x880b), be16(4), be16(7), be32(1), be32(2), bytes{0xff, 0x03, 0x00, 0x21}}),
+    };
+    for (const bytes &p : packets)
+        for (unsigned cut = 0; cut <= p.size(); ++cut)
+            for (const char *options : {"-n", "-v -n", "-e -n"})
+                EXPECT_FALSE(show(p, options, cut).empty());
+}

@@ -237,3 +237,25 @@ TEST(Igmp, Truncation)
         {"type byte only of a traceroute", mtrace(0x1e, {10, 3, 3, 3}, 1, 1), "-v -n", 23, "[|igmp]"},
     });
 }
+
+// Every capture length of every kind of message: the checked build aborts
+// on any read past the captured bytes.
+TEST(Igmp, EveryCaptureLength)
+{
+    const std::vector<bytes> msgs = {
+        igmp(0x11, 0x80, {224, 1, 2, 3}, v3_query_tail({src1, src2})),
+        igmp(0x11, 10, {224, 1, 2, 3}),
+        v3_report(3, cat(record(2, {239, 1, 1, 1}, {src1}), record(5, {239, 2, 2, 2}, {src1, src2}))),
+        mtrace(0x1f, {224, 0, 0, 1}, 32, 1),
+        mtrace(0x1e, {10, 0, 0, 1}, 32, 1, 20),
+        igmp(0x12, 0, {224, 1, 2, 3}),
+        igmp(0x16, 0, {224, 1, 2, 3}),
+        igmp(0x17, 0, {224, 1, 2, 3}),
+        igmp(0x13, 0, {0, 0, 0, 0}, {1, 2, 3, 4}),
+        igmp(0x14, 0, {0, 0, 0, 0}),
+    };
+    for (const bytes &m : msgs)
+        for (unsigned cut = 0; cut <= m.size(); ++cut)
+            for (const char *options : {"-n", "-v -n", "-vv -n"})
+                EXPECT_FALSE(show(m, options, cut).empty());
+}

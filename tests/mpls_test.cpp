@@ -143,3 +143,19 @@ TEST(Mpls, Truncation)
     EXPECT_EQ(mpls(cat({entry(1, 0, false, 1), entry(2, 0, false, 1)}), "-n"),
               "MPLS (label 1, exp 0, ttl 1) (label 2, exp 0, ttl 1)[|MPLS]");
 }
+
+// Every capture length of stacks over each kind of payload: the checked
+// build aborts on any read past the captured bytes.
+TEST(Mpls, EveryCaptureLength)
+{
+    const std::vector<bytes> packets = {
+        cat({entry(100, 5, false, 255), entry(3, 0, true, 64), inner_ipv4()}),
+        cat({entry(2, 0, true, 1), inner_ipv6()}),
+        cat({entry(100, 0, true, 1), bytes{0x83, 0x1b, 0x01, 0x00, 0x10, 0x01, 0x00, 0x00}}),
+        cat({entry(100, 0, true, 1), bytes{0x00, 0x01, 0x02, 0x03}}),
+    };
+    for (const bytes &p : packets)
+        for (unsigned cut = 0; cut <= p.size(); ++cut)
+            for (const char *options : {"-n", "-v -n"})
+                EXPECT_FALSE(mpls(p, options, cut).empty());
+}

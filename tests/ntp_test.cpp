@@ -293,3 +293,22 @@ TEST_F(Ntp, Truncation)
         EXPECT_EQ(show(msg, "-v -n", r.caplen), full.substr(0, at) + " [|ntp]") << r.caplen;
     }
 }
+
+// Every capture length of messages with each reference identifier form
+// and trailer: the checked build aborts on any read past the captured bytes.
+TEST_F(Ntp, EveryCaptureLength)
+{
+    bytes key_and_digest = {0, 0, 0x30, 0x39};
+    put_bytes(key_and_digest, bytes(16, 0x11));
+    std::vector<bytes> msgs;
+    for (unsigned stratum : {0u, 1u, 2u, 62u}) {
+        ntp_fields f;
+        f.stratum = stratum;
+        msgs.push_back(ntp(f, key_and_digest));
+        msgs.push_back(ntp(f, bytes(key_and_digest.begin(), key_and_digest.begin() + 4)));
+    }
+    for (const bytes &m : msgs)
+        for (unsigned cut = 0; cut <= m.size(); ++cut)
+            for (const char *options : {"-n", "-v -n"})
+                EXPECT_FALSE(show(m, options, cut).empty());
+}
