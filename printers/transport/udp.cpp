@@ -17,6 +17,8 @@
 #include "printers/application/bootp.h"
 #include "printers/application/ntp.h"
 #include "printers/application/ripng.h"
+#include "printers/application/tftp.h"
+#include "printers/application/timed.h"
 #include "printers/other/ahcp.h"
 #include "printers/other/aodv.h"
 #include "printers/other/autorp.h"
@@ -32,7 +34,9 @@
 #include "printers/other/otv.h"
 #include "printers/other/pgm.h"
 #include "printers/other/rip.h"
+#include "printers/other/syslog.h"
 #include "printers/other/vqp.h"
+#include "printers/other/vxlan_geneve.h"
 #include "printers/other/wb.h"
 #include "printers/other/zephyr.h"
 #include "printers/transport/rtp.h"
@@ -90,6 +94,11 @@ void udp_mdns(dissect_context *ctx, const udp_payload *u)
     print_dns(ctx, u->payload, u->length, 1);
 }
 
+void udp_timed(dissect_context *ctx, const udp_payload *u)
+{
+    print_timed(ctx, u->payload);
+}
+
 void udp_vat(dissect_context *ctx, const udp_payload *u)
 {
     print_vat(ctx, u->payload, u->udp);
@@ -140,12 +149,12 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_ENDPOINTS_FIRST, udp_rtcp},                                // rtcp
     {PT_ENDPOINTS_FIRST, nullptr},                                 // snmp: print_snmp(payload, length)
     {PT_ENDPOINTS_FIRST, nullptr},                                 // cnfp: NetFlow (payload)
-    {PT_ENDPOINTS_FIRST, nullptr},                                 // tftp: print_tftp(payload, length)
+    {PT_ENDPOINTS_FIRST, payload_only_length<print_tftp>},         // tftp
     {PT_ENDPOINTS_FIRST, with_ipv6_flag<print_aodv>},              // aodv
     {PT_PRINT_NOTHING, nullptr},                                   // carp
     {PT_ENDPOINTS_FIRST, nullptr},                                 // radius: print_radius(payload, length)
     {PT_PRINT_NOTHING, nullptr},                                   // zmtp1
-    {PT_ENDPOINTS_FIRST, nullptr},                                 // vxlan: print_vxlan(payload, length)
+    {PT_ENDPOINTS_FIRST, payload_only_length<print_vxlan>},        // vxlan
     {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm
     {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm_zmtp1
     {PT_ENDPOINTS_FIRST, payload_only_length<print_lmp>},          // lmp
@@ -173,8 +182,8 @@ struct udp_port_row {
 constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {53}, udp_dns},
     {MATCH_EITHER, {5353}, udp_mdns},
-    {MATCH_EITHER, {525}, nullptr},                        // timed: print_timed(payload)
-    {MATCH_EITHER, {69}, nullptr},                         // TFTP: print_tftp(payload, length)
+    {MATCH_EITHER, {525}, udp_timed},
+    {MATCH_EITHER, {69}, payload_only_length<print_tftp>},
     {MATCH_EITHER, {67, 68}, payload_only_length<print_bootp>},
     {MATCH_EITHER, {520}, payload_only_length<print_rip>},
     {MATCH_EITHER, {654}, with_ipv6_flag<print_aodv>},
@@ -210,10 +219,10 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {12223}, udp_lwapp_control},
     {MATCH_EITHER, {12222}, payload_only_length<print_lwapp_data>},
     {MATCH_EITHER, {5060}, payload_only_length<print_sip>},
-    {MATCH_EITHER, {514}, nullptr},                        // syslog: print_syslog(payload, length)
+    {MATCH_EITHER, {514}, payload_only_length<print_syslog>},
     {MATCH_EITHER, {8472}, payload_only_length<print_otv>},
-    {MATCH_EITHER, {4789}, nullptr},                       // VXLAN: print_vxlan(payload, length)
-    {MATCH_EITHER, {6081}, nullptr},                       // Geneve: print_geneve(payload, length)
+    {MATCH_EITHER, {4789}, payload_only_length<print_vxlan>},
+    {MATCH_EITHER, {6081}, payload_only_length<print_geneve>},
 };
 
 constexpr unsigned port_row_count = unsigned(sizeof udp_port_rows / sizeof udp_port_rows[0]);
