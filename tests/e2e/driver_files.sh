@@ -65,7 +65,12 @@ for sig in INT USR1; do
         [ "$(wc -l <out)" -ge 10 ] && break
         sleep 0.1
     done
-    kill -"$sig" "$reader"
+    # A signal that lands just before the reader blocks in read(2) only
+    # sets the stop for after that read; the next one interrupts it.
+    for _ in $(seq 30); do
+        kill -"$sig" "$reader" 2>/dev/null || break
+        sleep 0.2
+    done
     wait "$reader" 2>/dev/null
     rc=$?
     kill "$writer" 2>/dev/null
