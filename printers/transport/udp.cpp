@@ -15,7 +15,9 @@
 #include "checksum/checksum.h"
 #include "names/names.h"
 #include "printers/application/bootp.h"
+#include "printers/application/dhcp6.h"
 #include "printers/application/ntp.h"
+#include "printers/application/radius.h"
 #include "printers/application/ripng.h"
 #include "printers/application/tftp.h"
 #include "printers/application/timed.h"
@@ -152,7 +154,7 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_ENDPOINTS_FIRST, payload_only_length<print_tftp>},         // tftp
     {PT_ENDPOINTS_FIRST, with_ipv6_flag<print_aodv>},              // aodv
     {PT_PRINT_NOTHING, nullptr},                                   // carp
-    {PT_ENDPOINTS_FIRST, nullptr},                                 // radius: print_radius(payload, length)
+    {PT_ENDPOINTS_FIRST, payload_only_length<print_radius>},       // radius
     {PT_PRINT_NOTHING, nullptr},                                   // zmtp1
     {PT_ENDPOINTS_FIRST, payload_only_length<print_vxlan>},        // vxlan
     {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm
@@ -200,12 +202,12 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {2103, 2104}, payload_only_length<print_zephyr>},
     {MATCH_EITHER_RANGE, {7000, 7009}, nullptr},           // AFS Rx: print_rx(payload, length, sport, dport, ip)
     {MATCH_EITHER, {521}, payload_only_length<print_ripng>},
-    {MATCH_EITHER, {546, 547}, nullptr},                   // DHCPv6: print_dhcp6(payload, length)
+    {MATCH_EITHER, {546, 547}, payload_only_length<print_dhcp6>},
     {MATCH_EITHER, {5359}, payload_only_length<print_ahcp>},
     {MATCH_EITHER, {6696, 6697}, payload_only_length<print_babel>},
     {MATCH_DESTINATION, {4567}, payload_only_length<print_wb>},
     {MATCH_EITHER, {496}, payload_only_length<print_autorp>},
-    {MATCH_EITHER, {1645, 1646, 1812, 1813, 3799}, nullptr}, // RADIUS: print_radius(payload, length)
+    {MATCH_EITHER, {1645, 1646, 1812, 1813, 3799}, payload_only_length<print_radius>},
     {MATCH_DESTINATION, {1985}, payload_only_length<print_hsrp>},
     {MATCH_EITHER, {921}, payload_only_length<print_lwres>},
     {MATCH_EITHER, {646}, nullptr},                        // LDP: print_ldp(payload, length)
