@@ -11,6 +11,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "crypto/esp.h"
 #include "names/names.h"
 #include "printers/other/ah_ipcomp.h"
 #include "printers/other/gre.h"
@@ -235,6 +236,19 @@ bool v6_ipcomp(dissect_context *ctx, ipv6_walk *w)
     return take_next(ctx, w);
 }
 
+// ESP: the walk goes on behind the header and IV of a decrypted payload
+// with the trailer's next header, the trailer cut off.
+bool v6_esp(dissect_context *ctx, ipv6_walk *w)
+{
+    int next = 0, pad = 0;
+    w->advance = print_esp(ctx, w->p, remaining(w), w->ip6, &next, &pad);
+    if (w->advance > 0) {
+        w->next = uint8_t(next);
+        w->length -= pad;
+    }
+    return true;
+}
+
 // Every next-header value with a row of its own.  A row without a printer
 // (its printer is not part of the program yet) takes the default action,
 // as does any value without a row.
@@ -244,7 +258,7 @@ constexpr ipv6_next_row ipv6_next_rows[] = {
     {43, v6_routing},
     {44, v6_fragment},
     {51, v6_ah},
-    {50, nullptr},  // ESP: advance = print_esp(p, length, ip6, &next, &pad); length -= pad
+    {50, v6_esp},
     {108, v6_ipcomp},
     {58, v6_icmp6},
     {59, v6_no_next},
