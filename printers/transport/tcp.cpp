@@ -13,6 +13,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "crypto/signature.h"
 #include "names/names.h"
 #include "printers/other/beep.h"
 #include "printers/other/msdp.h"
@@ -308,22 +309,24 @@ void print_option_failure(dissect_context *ctx, option_result r, bool printed_on
         PRINT(">");
 }
 
-// The MD5 signature (RFC 2385) is reported as unchecked: the reason, then
-// the received digest.
-void print_unchecked_signature(dissect_context *ctx, const uint8_t *payload, unsigned payload_length,
-                               const uint8_t *sig)
+// The MD5 signature (RFC 2385), checked with the -M secret; a segment that
+// cannot be checked gets the reason, then the received digest.
+void print_signature(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp,
+                     const uint8_t *payload, unsigned payload_length, const uint8_t *sig)
 {
-    if (!bytes_available(ctx, payload, payload_length))
-        PRINT("snaplen too short, ");
-    else if (ctx->sig_secret == nullptr)
-        PRINT("shared secret not supplied with -M, ");
-    PRINT("can't check - ");
-    for (unsigned i = 0; i < TCP_SIGLEN; ++i)
-        PRINT("%02x", get_u8(sig + i));
+    switch (verify_tcp_signature(ctx, ip_header, tcp, payload, payload_length, sig)) {
+    case SIGNATURE_VALID: PRINT("valid"); break;
+    case SIGNATURE_INVALID: PRINT("invalid"); break;
+    case CANT_CHECK_SIGNATURE:
+        PRINT("can't check - ");
+        for (unsigned i = 0; i < TCP_SIGLEN; ++i)
+            PRINT("%02x", get_u8(sig + i));
+        break;
+    }
 }
 
 // The option walk; printed_one tells whether an option was completed.
-option_result print_option_list(dissect_context *ctx, const uint8_t *tcp, unsigned header_len,
+option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len,
                                 unsigned length, uint8_t flags, uint32_t sack_base, bool &printed_one)
 {
     const uint8_t *cp = tcp + 20;
@@ -420,7 +423,7 @@ option_result print_option_list(dissect_context *ctx, const uint8_t *tcp, unsign
                 return OPTIONS_BAD;
             if (!bytes_available(ctx, cp, datalen))
                 return OPTIONS_TRUNCATED;
-            print_unchecked_signature(ctx, tcp + header_len, length - header_len, cp);
+            print_signature(ctx, ip_header, tcp, tcp + header_len, length - header_len, cp);
             break;
         case TCPOPT_AUTH:
             datalen = len - 2;
@@ -506,11 +509,11 @@ option_result print_option_list(dissect_context *ctx, const uint8_t *tcp, unsign
 
 // Prints the options list, from ", options [" to "]".  Returns false after
 // a bad or truncated option, whose marker ends the segment's text.
-bool print_options(dissect_context *ctx, const uint8_t *tcp, unsigned header_len, unsigned length,
+bool print_options(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len, unsigned length,
                    uint8_t flags, uint32_t sack_base)
 {
     bool printed_one = false;
-    option_result r = print_option_list(ctx, tcp, header_len, length, flags, sack_base, printed_one);
+    option_result r = print_option_list(ctx, ip_header, tcp, header_len, length, flags, sack_base, printed_one);
     if (r == OPTIONS_DONE)
         return true;
     print_option_failure(ctx, r, printed_one);
@@ -646,7 +649,7 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         PRINT(", urg %d", int(get_be16(p + 18)));
 
     if (header_len > 20) {
-        if (!print_options(ctx, p, header_len, length, flags, n.sack_base))
+        if (!print_options(ctx, ip_header, p, header_len, length, flags, n.sack_base))
             return;
     }
 
