@@ -110,6 +110,19 @@ const char *address_name(dissect_context *ctx, const uint8_t *p)
     return ipv6_to_name(ctx, get_span(p, 16));
 }
 
+// A domain name inside an option: the name is read only up to the end of
+// its option (end), so a label running past it is truncation rather than
+// the next option's bytes.  Compression offsets count from end.
+const uint8_t *print_option_name(dissect_context *ctx, const uint8_t *name, const uint8_t *end)
+{
+    const uint8_t *saved = ctx->snapend;
+    if (end < saved)
+        ctx->snapend = end;
+    const uint8_t *next = print_dns_name(ctx, name, end);
+    ctx->snapend = saved;
+    return next;
+}
+
 // Up to ten bytes in hex, then "...)" (interface-ID, Subscriber-ID and the
 // tails of Remote-ID and LQ-relay-data).
 void print_hex_prefix(dissect_context *ctx, const uint8_t *p, unsigned n)
@@ -249,7 +262,7 @@ bool print_ntp_server(dissect_context *ctx, const uint8_t *v, unsigned n)
             break;
         case 3: // server name
             PRINT(" ");
-            if (print_dns_name(ctx, sv, sv + sublen) == nullptr) {
+            if (print_option_name(ctx, sv, sv + sublen) == nullptr) {
                 PRINT("[|dhcp6ext]");
                 return false;
             }
@@ -404,7 +417,7 @@ bool print_option_value(dissect_context *ctx, unsigned code, const uint8_t *v, u
     case 24: // DNS-search-list
         for (const uint8_t *p = v; p != nullptr && p < ve;) {
             PRINT(" ");
-            p = print_dns_name(ctx, p, ve);
+            p = print_option_name(ctx, p, ve);
             if (p == nullptr) {
                 PRINT("[|dhcp6ext]");
                 return false;
