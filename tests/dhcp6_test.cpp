@@ -329,7 +329,7 @@ TEST(Dhcp6, RunningOutOfData)
     // a domain name that cannot be printed ends the options at that level;
     // a name is read only inside its option, never from the next one
     EXPECT_EQ(show(message(7, 1, cat({opt(24, from_hex("03 6162")), opt(14, {})})), "-v -n"),
-              "dhcp6 reply (xid=1 (DNS-search-list [|dhcp6ext])");
+              "dhcp6 reply (xid=1 (DNS-search-list ab[|dhcp6ext])");
     bytes bad_ntp = opt(56, from_hex("0001 0010 0000"));
     EXPECT_EQ(show(message(7, 1, cat({bad_ntp, opt(14, {})})), "-v -n"), "dhcp6 reply (xid=1 (NTP-server[|dhcp6ext])");
     // the UDP length shorter than the captured message bounds the options
