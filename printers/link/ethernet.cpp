@@ -10,6 +10,7 @@
 #include "printers/printers.h"
 
 #include "names/names.h"
+#include "printers/link/ppp.h"
 #include "printers/network/mpls.h"
 #include "printers/other/aoe.h"
 #include "printers/other/appletalk.h"
@@ -23,6 +24,7 @@
 #include "printers/other/mpcp.h"
 #include "printers/other/msnlb.h"
 #include "printers/other/osi.h"
+#include "printers/other/pppoe.h"
 #include "printers/other/rrcp.h"
 #include "printers/other/slow.h"
 #include "printers/other/tipc.h"
@@ -105,6 +107,19 @@ void ether_mpls(dissect_context *ctx, const uint8_t *p, unsigned length, unsigne
     print_mpls(ctx, p, length);
 }
 
+void ether_ppp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
+{
+    if (length == 0)
+        return;
+    PRINT(": ");
+    print_ppp(ctx, p, length);
+}
+
+void ether_pppoe(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
+{
+    print_pppoe(ctx, p, length);
+}
+
 void ether_msnlb(dissect_context *ctx, const uint8_t *p, unsigned, unsigned)
 {
     print_msnlb(ctx, p);
@@ -161,15 +176,15 @@ constexpr ethertype_row ethertype_printers[] = {
     {0x809b, ether_atalk},
     {0x80f3, ether_aarp},
     {0x8137, nullptr},        // "(NOV-ETHII) ", then print_ipx (p, length)
-    {0x880b, nullptr},        // length 0: nothing; else ": ", then print_ppp (p, length)
+    {0x880b, ether_ppp},
     {0x8808, ether_mpcp},
     {0x8809, ether_slow},
     {0x8847, ether_mpls},
     {0x8848, ether_mpls},
-    {0x8863, nullptr},        // print_pppoe (p, length)
-    {0x8864, nullptr},        // print_pppoe (p, length)
-    {0x3c12, nullptr},        // print_pppoe (p, length)
-    {0x3c13, nullptr},        // print_pppoe (p, length)
+    {0x8863, ether_pppoe},
+    {0x8864, ether_pppoe},
+    {0x3c12, ether_pppoe},
+    {0x3c13, ether_pppoe},
     {0x888e, ether_eapol},
     {0x8899, ether_rrcp},
     {0x886f, ether_msnlb},

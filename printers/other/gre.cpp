@@ -12,6 +12,7 @@
 #include "printers/other/gre.h"
 
 #include "names/names.h"
+#include "printers/link/ppp.h"
 #include "printers/network/mpls.h"
 #include "printers/other/appletalk.h"
 #include "printers/other/osi.h"
@@ -59,6 +60,11 @@ void gre_osi(dissect_context *ctx, const uint8_t *p, unsigned length)
     print_osi(ctx, p, length, length);
 }
 
+void gre_ppp(dissect_context *ctx, const uint8_t *p, unsigned length)
+{
+    print_ppp(ctx, p, length);
+}
+
 constexpr gre_payload_row gre_v0_payloads[] = {
     {0x0800, print_ipv4},
     {0x86dd, print_ipv6},
@@ -70,7 +76,7 @@ constexpr gre_payload_row gre_v0_payloads[] = {
 };
 
 constexpr gre_payload_row gre_v1_payloads[] = {
-    {0x880b, nullptr}, // PPP: print_ppp(p, length)
+    {0x880b, gre_ppp},
 };
 
 template <size_t N>
