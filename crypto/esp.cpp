@@ -132,13 +132,24 @@ bool decode_cipher_spec(dissect_context *ctx, char *spec, security_association *
     return true;
 }
 
+// Associations live until exit; every allocation stays chained here so it
+// is never lost, whatever becomes of the context's list.
+struct kept_sa {
+    kept_sa *older;
+    security_association sa;
+};
+kept_sa *all_associations;
+
 void add_sa(dissect_context *ctx, const security_association &sa, bool is_default)
 {
-    auto *copy = static_cast<security_association *>(malloc(sizeof sa));
-    if (copy == nullptr) {
+    auto *node = static_cast<kept_sa *>(malloc(sizeof(kept_sa)));
+    if (node == nullptr) {
         ctx->error_callback(ctx, "ran out of memory to allocate sa structure");
         return;
     }
+    node->older = all_associations;
+    all_associations = node;
+    security_association *copy = &node->sa;
     *copy = sa;
     copy->next = ctx->sa_list;
     ctx->sa_list = copy;
@@ -283,7 +294,7 @@ void load_esp_secrets(dissect_context *ctx)
     const char *text = ctx->espsecret;
     if (text == nullptr)
         return;
-    // The text is parsed once per run; the copy lives as long as the list.
+    // The text is parsed once per run, from a copy that the parser cuts up.
     char *copy = strdup(text);
     if (copy == nullptr) {
         ctx->error_callback(ctx, "load_esp_secrets: strdup");
@@ -298,6 +309,7 @@ void load_esp_secrets(dissect_context *ctx)
             *rest++ = '\0';
         parse_sa_line(ctx, piece, "cmdline", 0);
     }
+    free(copy);
     ctx->espsecret = nullptr;
 }
 

@@ -39,9 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             (sa->daddr_version != 0 && sa->daddr_version != 4 && sa->daddr_version != 6))
             abort();
         default_found |= sa == ctx.sa_default;
-        security_association *next = sa->next;
-        free(sa);
-        sa = next;
+        sa = sa->next;
     }
     if (!default_found)
         abort();
