@@ -3,12 +3,15 @@
 // types; types whose printer is not written yet are absent (commented), so
 // they stop with the "not supported" message.
 #include "dissect/dissect.h"
+#include "printers/link/chdlc.h"
 #include "printers/link/ppp.h"
+#include "printers/link/slip.h"
 
 #include "printers/other/arcnet.h"
 #include "printers/other/atm_clip.h"
 #include "printers/other/bluetooth.h"
 #include "printers/other/enc.h"
+#include "printers/other/fddi.h"
 #include "printers/other/ieee802154.h"
 #include "printers/other/ipfc.h"
 #include "printers/other/ipnet.h"
@@ -18,26 +21,27 @@
 #include "printers/other/pktap.h"
 #include "printers/other/ppi.h"
 #include "printers/other/pppoe.h"
+#include "printers/other/token_ring.h"
 #include "printers/other/usb.h"
 #include "printers/printers.h"
 
 static constexpr link_printer link_printers[] = {
     {DLT_NULL, print_null_link},
     {DLT_EN10MB, print_ethernet_link},
-    // {DLT_IEEE802, print_token_ring_link},
+    {DLT_IEEE802, print_token_ring_link},
     {DLT_ARCNET, print_arcnet_link},
-    // {DLT_SLIP, print_slip_link},
+    {DLT_SLIP, print_slip_link},
     {DLT_PPP, print_ppp_link},
-    // {DLT_FDDI, print_fddi_link},
+    {DLT_FDDI, print_fddi_link},
     // {DLT_ATM_RFC1483, print_atm_rfc1483_link},
     {DLT_RAW, print_raw_ip_link},
-    // {DLT_SLIP_BSDOS, print_slip_bsdos_link},
+    {DLT_SLIP_BSDOS, print_slip_bsdos_link},
     {DLT_PPP_BSDOS, print_ppp_bsdos_link},
     {DLT_ATM_CLIP, print_atm_clip_link},
     {DLT_PPP_SERIAL, print_ppp_serial_link},
     {DLT_PPP_ETHER, print_pppoe_link},
     {DLT_SYMANTEC_FIREWALL, print_symantec_link},
-    // {DLT_C_HDLC, print_chdlc_link},
+    {DLT_C_HDLC, print_chdlc_link},
     // {DLT_IEEE802_11, print_ieee802_11_link},
     // {DLT_FRELAY, print_frame_relay_link},
     {DLT_LOOP, print_null_link},
