@@ -15,7 +15,9 @@
 #include "printers/link/stp.h"
 #include "printers/other/cdp.h"
 #include "printers/other/dtp.h"
+#include "printers/other/fddi.h"
 #include "printers/other/osi.h"
+#include "printers/other/token_ring.h"
 #include "printers/other/udld.h"
 #include "printers/other/vtp.h"
 
@@ -244,6 +246,31 @@ int snap_bridged_ethernet(dissect_context *ctx, const uint8_t *p, unsigned lengt
     return 1;
 }
 
+// A bridged token-ring frame behind bridge_pad bytes of padding.
+int snap_bridged_token_ring(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned caplen,
+                            unsigned bridge_pad)
+{
+    if (length < bridge_pad || caplen < bridge_pad || !bytes_available(ctx, p, bridge_pad)) {
+        PRINT("[|snap]");
+        return 1;
+    }
+    print_token_ring(ctx, p + bridge_pad, length - bridge_pad, caplen - bridge_pad);
+    return 1;
+}
+
+// A bridged FDDI frame behind the padding and one more byte.
+int snap_bridged_fddi(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned caplen,
+                      unsigned bridge_pad)
+{
+    const unsigned pad = bridge_pad + 1;
+    if (length < pad || caplen < pad || !bytes_available(ctx, p, pad)) {
+        PRINT("[|snap]");
+        return 1;
+    }
+    print_fddi(ctx, p + pad, length - pad, caplen - pad);
+    return 1;
+}
+
 constexpr snap_pid_row cisco_pid_printers[] = {
     {0x2000, snap_cdp},
     {0x2003, snap_vtp},
@@ -256,10 +283,10 @@ constexpr snap_pid_row cisco_pid_printers[] = {
 constexpr snap_pid_row bridged_pid_printers[] = {
     {1, snap_bridged_ethernet},
     {7, snap_bridged_ethernet},
-    {3, nullptr},               // print_token_ring after the pad
-    {9, nullptr},               // print_token_ring after the pad
-    {4, nullptr},               // print_fddi after the pad and one more byte
-    {10, nullptr},              // print_fddi after the pad and one more byte
+    {3, snap_bridged_token_ring},
+    {9, snap_bridged_token_ring},
+    {4, snap_bridged_fddi},
+    {10, snap_bridged_fddi},
     {14, snap_stp},
 };
 

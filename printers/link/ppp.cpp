@@ -13,6 +13,7 @@
 #include "printers/link/ppp.h"
 
 #include "names/names.h"
+#include "printers/link/chdlc.h"
 #include "printers/network/mpls.h"
 #include "printers/other/osi.h"
 #include "printers/printers.h"
@@ -1078,9 +1079,9 @@ unsigned print_ppp_serial_link(dissect_context *ctx, const pcap_pkthdr *h, const
     }
     uint8_t address = get_u8(p);
     uint8_t control = get_u8(p + 1);
-    // Addresses 0x0f and 0x8f mark Cisco HDLC frames (print_chdlc_link);
-    // until that printer is part of the program they print as unknown
-    // addresses below.
+    // Addresses 0x0f and 0x8f mark Cisco HDLC frames.
+    if (address == 0x0f || address == 0x8f)
+        return print_chdlc_link(ctx, h, p);
     if (address == 0xff) {
         if (h->caplen <= 3 || !bytes_available(ctx, p + 2, 2)) {
             PRINT("[|ppp]");
