@@ -18,10 +18,12 @@ commands=(
   "$build/pacsift -n -v -r $capture"
   "$build/pacsift -n -e -r $capture"
   "$build/pacsift -n -x -r $capture"
-  "$build/pacsift -r $capture"
+  "$build/pacsift -n -t -r $capture"
+  "$build/pacsift -n -tttt -r $capture"
 )
 labels=("(a) libpcap, empty handler" "(b) libpcap, one line" "(c) pacsift -n" "pacsift -n -v"
-        "pacsift -n -e" "pacsift -n -x" "pacsift (names, default time)")
+        "pacsift -n -e" "pacsift -n -x" "pacsift -n -t (no time stamp)"
+        "pacsift -n -tttt (date)")
 
 declare -A times
 for ((r = 0; r < runs; r++)); do
