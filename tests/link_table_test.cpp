@@ -17,11 +17,11 @@ namespace {
 
 // Every data-link type that prints, in the table's order.
 constexpr int printed_types[] = {
-    0,   1,   7,   12,  19,  99,  108, 109, 113, 114, 122, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138,
+    0,   1,   7,   9,   12,  16,  19,  50,  51,  99,  108, 109, 113, 114, 122, 129, 130, 131, 132, 133, 134, 135, 136, 137, 138,
     164, 167, 168, 178, 179, 180, 181, 189, 192, 195, 201, 220, 226, 228, 229, 230, 239, 240, 241, 258,
 };
 // Types whose printers are not written yet.
-constexpr int unbuilt_types[] = {6, 8, 9, 10, 11, 15, 16, 50, 51, 104, 105, 107, 119, 123, 127, 163, 182};
+constexpr int unbuilt_types[] = {6, 8, 10, 11, 15, 104, 105, 107, 119, 123, 127, 163, 182};
 
 TEST(LinkTable, RowsInOrder)
 {

@@ -236,6 +236,9 @@ TEST(ppp_serial, addresses_and_truncation)
               "42 01 6 unknown addr 42; ctrl 01");
     EXPECT_EQ(print_packet(dlt_ppp_serial, from_hex("ff03 c021 05070004"), ""),
               "LCP: LCP, Term-Request (0x05), id 7, length 6");
+    // Cisco HDLC addresses go to that printer.
+    const bytes chdlc = from_hex("0f00 0800 4500");
+    EXPECT_EQ(print_packet(dlt_ppp_serial, chdlc, "-e"), print_packet(104, chdlc, "-e"));
     EXPECT_EQ(print_packet(dlt_ppp_serial, from_hex("ff03 00"), ""), "[|ppp]");
     EXPECT_EQ(print_packet(dlt_ppp_serial, from_hex("ff"), ""), "[|ppp]");
 }
