@@ -193,11 +193,12 @@ TEST(Gre, EnhancedGreOfPptp)
     EXPECT_EQ(show(ack, "-n"), "GREv1, call 7, ack 5, no-payload, length 12");
     EXPECT_EQ(show(ack, "-v -n"), "GREv1, Flags [key present, ack present], call 7, ack 5, no-payload, length 12");
     EXPECT_EQ(show(ack, "-e -n"), "GREv1, call 7, ack 5, no-payload, proto PPP (0x880b), length 12");
-    // A data packet: PPP has no printer yet.
-    bytes data = cat({gre(0x3081, 0x880b), be16(4), be16(7), be32(1), be32(2), bytes{0xff, 0x03, 0x00, 0x21}});
-    EXPECT_EQ(show(data, "-n"), "GREv1, call 7, seq 1, ack 2, length 20: gre-proto-0x880b");
+    // A data packet carries a PPP frame.
+    const bytes ip = inner_ipv4();
+    bytes data = cat({gre(0x3081, 0x880b), be16(36), be16(7), be32(1), be32(2), bytes{0xff, 0x03, 0x00, 0x21}, ip});
+    EXPECT_EQ(show(data, "-n"), "GREv1, call 7, seq 1, ack 2, length 52: " + inner(0x0800, ip, "-n"));
     EXPECT_EQ(show(data, "-v -n"), "GREv1, Flags [key present, sequence# present, ack present], call 7, seq 1, ack 2, "
-                                   "length 20\n\tgre-proto-0x880b");
+                                   "length 52\n\t" + inner(0x0800, ip, "-v -n"));
     bytes other = cat({gre(0x1001, 0x0800), be32(9)});
     EXPECT_EQ(show(other, "-n"), "GREv1, seq 9, length 8: gre-proto-0x800");
 }

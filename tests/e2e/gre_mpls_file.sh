@@ -71,7 +71,7 @@ expect_text \
     "IP 10.0.0.1 > 10.0.0.2: GREv0, off 0x4, (rtaf=ip 1.1.1.1 *2.2.2.2) , length 56: IP 192.168.1.1 > 192.168.2.2: ICMP echo request, id 1, seq 1, length 12" \
     "IP 10.0.0.1 > 10.0.0.2: GREv0, length 40: MPLS (label 100, exp 0, [S], ttl 64) IP 192.168.1.1 > 192.168.2.2: ICMP echo request, id 1, seq 1, length 12" \
     "IP6 2001:db8::1 > 2001:db8::2: GREv0, length 36: IP 192.168.1.1 > 192.168.2.2: ICMP echo request, id 1, seq 1, length 12" \
-    "IP 10.0.0.1 > 10.0.0.2: GREv1, call 7, seq 1, ack 2, length 52: gre-proto-0x880b" \
+    "IP 10.0.0.1 > 10.0.0.2: GREv1, call 7, seq 1, ack 2, length 52: IP 192.168.1.1 > 192.168.2.2: ICMP echo request, id 1, seq 1, length 12" \
     "IP 10.0.0.1 > 10.0.0.2: GREv1, call 7, ack 3, no-payload, length 12" \
     "MPLS (label 16, exp 5, ttl 255) (label 3, exp 0, [S], ttl 64) IP 192.168.1.1.1000 > 192.168.2.2.2000: UDP, length 4" \
     "MPLS (label 2, exp 0, [S], ttl 1) IP6 2001:db8::1.1000 > 2001:db8::2.2000: UDP, length 4" \
