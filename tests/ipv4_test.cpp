@@ -173,9 +173,9 @@ TEST(Ipv4, PaddingAfterTheDatagramIsNotPayload)
 TEST(Ipv4, VerboseHeaderBlock)
 {
     run_cases({
-        {"DF and CE", ip4(47, {}, 0, 0x4000, 64, 1234, 0x03), "-v -n", all, 0,
-         "IP (tos 0x3,CE, ttl 64, id 1234, offset 0, flags [DF], proto GRE (47), length 20)\n"
-         "    10.0.0.1 > 10.0.0.2:  ip-proto-47 0"},
+        {"DF and CE", ip4(27, {}, 0, 0x4000, 64, 1234, 0x03), "-v -n", all, 0,
+         "IP (tos 0x3,CE, ttl 64, id 1234, offset 0, flags [DF], proto unknown (27), length 20)\n"
+         "    10.0.0.1 > 10.0.0.2:  ip-proto-27 0"},
         {"ECT(1)", ip4(253, {}, 0, 0, 1, 7, 0x01), "-v -n", all, 0,
          "IP (tos 0x1,ECT(1), ttl 1, id 7, offset 0, flags [none], proto unknown (253), length 20)\n"
          "    10.0.0.1 > 10.0.0.2:  ip-proto-253 0"},
@@ -300,8 +300,8 @@ TEST(Ipv4, ProtocolDemultiplexer)
          "length 20)\n    10.0.0.3 > 10.0.0.4:  ip-proto-253 0"},
         {"IPv6 in IP", six, "-n", all, 0, "IP 10.0.0.1 > 10.0.0.2: IP6 ::1 > ::2: no next header"},
         {"nd", with_payload(ip4(77, {}, 4), 4), "-n", all, 0, "IP 10.0.0.1 > 10.0.0.2:  nd 4"},
-        {"default row, named", ip4(47, {}, 0), "", all, 0, "IP 10.0.0.1 > 10.0.0.2:  gre 0"},
-        {"default row, numeric", ip4(47, {}, 0), "-n", all, 0, "IP 10.0.0.1 > 10.0.0.2:  ip-proto-47 0"},
+        {"default row, named", ip4(27, {}, 0), "", all, 0, "IP 10.0.0.1 > 10.0.0.2:  rdp 0"},
+        {"default row, numeric", ip4(27, {}, 0), "-n", all, 0, "IP 10.0.0.1 > 10.0.0.2:  ip-proto-27 0"},
     });
 }
 
