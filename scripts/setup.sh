@@ -12,6 +12,7 @@ packages=(
   python3 python3-scapy              # capture-file generators
   iproute2 iputils-ping ethtool socat procps traceroute   # live tests in network namespaces
   dnsmasq dnsutils                   # live DNS test: a small zone served and queried
+  netbase bsdutils                   # services and protocols databases; logger for the syslog test
 )
 
 missing=()
