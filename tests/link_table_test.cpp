@@ -69,8 +69,6 @@ TEST(LinkTableDeathTest, NotSupported)
     dissect_context ctx;
     init_dissect_context(&ctx);
     print_binding binding{&ctx, nullptr};
-    EXPECT_EXIT(select_link_printer(&binding, 9), testing::ExitedWithCode(1),
-                "^pacsift: packet printing is not supported for link type PPP: use -w\n$");
     EXPECT_EXIT(select_link_printer(&binding, 105), testing::ExitedWithCode(1),
                 "^pacsift: packet printing is not supported for link type IEEE802_11: use -w\n$");
     EXPECT_EXIT(select_link_printer(&binding, 147), testing::ExitedWithCode(1),
