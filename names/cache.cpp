@@ -184,7 +184,7 @@ struct nsapmem {
 
 hnamemem hnametable[ADDR_HASH_SIZE];
 h6namemem h6nametable[ADDR_HASH_SIZE];
-enamemem enametable[HASH_SIZE];
+enamemem enametable[ADDR_HASH_SIZE];
 bsnamemem bytestringtable[HASH_SIZE];
 protoidmem protoidtable[HASH_SIZE];
 nsapmem nsaptable[HASH_SIZE];
@@ -236,10 +236,12 @@ inline uint64_t mac_key(const uint8_t *ep)
            uint64_t(ep[4]) << 8 | ep[5];
 }
 
-// Bucket of a MAC-style key: i = bytes 4-5, j = bytes 2-3.
+// Bucket of a MAC address: like the IP addresses, every station of a busy
+// link may be seen, so the whole 48-bit key is hashed over as many buckets.
 inline unsigned mac_bucket(uint64_t key)
 {
-    return unsigned((key ^ key >> 16) & (HASH_SIZE - 1));
+    uint64_t h = key * 0x9e3779b97f4a7c15ull;
+    return unsigned(h >> (64 - ADDR_HASH_BITS));
 }
 
 enamemem *lookup_emem(const uint8_t *ep)
