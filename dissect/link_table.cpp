@@ -3,7 +3,9 @@
 // types; types whose printer is not written yet are absent (commented), so
 // they stop with the "not supported" message.
 #include "dissect/dissect.h"
+#include "printers/link/atm.h"
 #include "printers/link/chdlc.h"
+#include "printers/link/frame_relay.h"
 #include "printers/link/ppp.h"
 #include "printers/link/slip.h"
 
@@ -33,7 +35,7 @@ static constexpr link_printer link_printers[] = {
     {DLT_SLIP, print_slip_link},
     {DLT_PPP, print_ppp_link},
     {DLT_FDDI, print_fddi_link},
-    // {DLT_ATM_RFC1483, print_atm_rfc1483_link},
+    {DLT_ATM_RFC1483, print_atm_rfc1483_link},
     {DLT_RAW, print_raw_ip_link},
     {DLT_SLIP_BSDOS, print_slip_bsdos_link},
     {DLT_PPP_BSDOS, print_ppp_bsdos_link},
@@ -43,14 +45,14 @@ static constexpr link_printer link_printers[] = {
     {DLT_SYMANTEC_FIREWALL, print_symantec_link},
     {DLT_C_HDLC, print_chdlc_link},
     // {DLT_IEEE802_11, print_ieee802_11_link},
-    // {DLT_FRELAY, print_frame_relay_link},
+    {DLT_FRELAY, print_frame_relay_link},
     {DLT_LOOP, print_null_link},
     {DLT_ENC, print_enc_link},
     {DLT_LINUX_SLL, print_linux_cooked_link},
     {DLT_LTALK, print_ltalk_link},
     // {DLT_PRISM_HEADER, print_prism_link},
     {DLT_IP_OVER_FC, print_ipfc_link},
-    // {DLT_SUNATM, print_sunatm_link},
+    {DLT_SUNATM, print_sunatm_link},
     // {DLT_IEEE802_11_RADIO, print_radiotap_link},
     {DLT_ARCNET_LINUX, print_arcnet_linux_link},
     {DLT_JUNIPER_MLPPP, print_juniper_mlppp_link},
@@ -70,7 +72,7 @@ static constexpr link_printer link_printers[] = {
     {DLT_JUNIPER_PPP, print_juniper_ppp_link},
     {DLT_JUNIPER_FRELAY, print_juniper_frelay_link},
     {DLT_JUNIPER_CHDLC, print_juniper_chdlc_link},
-    // {DLT_MFR, print_mfr_link},
+    {DLT_MFR, print_mfr_link},
     {DLT_USB_LINUX, print_usb_linux_link},
     {DLT_PPI, print_ppi_link},
     {DLT_IEEE802_15_4, print_ieee802_15_4_link},
