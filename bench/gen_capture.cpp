@@ -3,7 +3,11 @@
 // sizes, timestamp options), 10 % TCP over IPv6, 15 % DNS queries and
 // responses, 5 % other UDP, 5 % ICMP echo, 3 % ARP and 2 % VLAN-tagged TCP.
 //
-// usage: gen_capture output.pcap [packets]   (default 1000000)
+// With the mode "distinct" every packet is instead a TCP SYN of a connection
+// never seen before, from ever new addresses: the worst case for the state
+// that lives across packets (connection tables, name caches).
+//
+// usage: gen_capture output.pcap [packets [mix|distinct]]   (default 1000000 mix)
 #include <pcap/pcap.h>
 
 #include <cstdint>
@@ -147,6 +151,7 @@ int main(int argc, char **argv)
         return 1;
     }
     long total = argc > 2 ? strtol(argv[2], nullptr, 10) : 1000000;
+    bool distinct = argc > 3 && strcmp(argv[3], "distinct") == 0;
     pcap_t *dead = pcap_open_dead(DLT_EN10MB, 262144);
     pcap_dumper_t *out = pcap_dump_open(dead, argv[1]);
     if (out == nullptr) {
@@ -176,7 +181,14 @@ int main(int argc, char **argv)
         f.b.clear();
         usec += 1 + rnd() % 2000;
         unsigned pick = rnd() % 100;
-        if (pick < 72) {
+        if (distinct) {
+            uint32_t src = 0x0a000000 | uint32_t(n & 0xffffff), dst = 0xc0000000 | uint32_t(n >> 8);
+            ether(f, src, dst, 0x0800);
+            size_t ip = ipv4(f, src, dst, 6, id++);
+            size_t l4 = f.b.size();
+            tcp(f, 1024 + unsigned(n % 60000), 80, rnd(), 0, 0x02, 0, uint32_t(usec / 1000), true);
+            finish(f, ip, l4, 6, l4 + 16);
+        } else if (pick < 72) {
             bool v6 = pick >= 60 && pick < 70;
             int vlan = pick >= 70 ? int(100 + rnd() % 4) : -1;
             connection &c = conns[rnd() % conns.size()];
