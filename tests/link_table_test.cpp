@@ -17,12 +17,12 @@ namespace {
 
 // Every data-link type that prints, in the table's order.
 constexpr int printed_types[] = {
-    0,   1,   6,   7,   8,   9,   10,  12,  15,  16,  19,  50,  51,  99,  104, 107, 108, 109, 113, 114, 122, 129, 130, 131, 132,
+    0,   1,   6,   7,   8,   9,   10,  11,  12,  15,  16,  19,  50,  51,  99,  104, 107, 108, 109, 113, 114, 122, 123, 129, 130, 131, 132,
     133, 134, 135, 136, 137, 138, 164, 167, 168, 178, 179, 180, 181, 182, 189, 192, 195, 201, 220, 226, 228, 229, 230, 239, 240,
     241, 258,
 };
 // Types whose printers are not written yet.
-constexpr int unbuilt_types[] = {11, 105, 119, 123, 127, 163};
+constexpr int unbuilt_types[] = {105, 119, 127, 163};
 
 TEST(LinkTable, RowsInOrder)
 {
