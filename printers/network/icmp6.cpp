@@ -13,6 +13,7 @@
 
 #include "checksum/checksum.h"
 #include "names/names.h"
+#include "printers/network/icmp6_extra.h"
 
 #include <cstdio>
 
@@ -139,14 +140,14 @@ struct icmp6_handoff {
 };
 
 constexpr icmp6_handoff icmp6_handoffs[] = {
-    {130, nullptr}, // print_mld or print_mldv2_query, by length
-    {131, nullptr}, // print_mld
-    {132, nullptr}, // print_mld
-    {143, nullptr}, // print_mldv2_report
-    {138, nullptr}, // print_router_renum
-    {139, nullptr}, // print_node_info
-    {140, nullptr}, // print_node_info
-    {155, nullptr}, // print_rpl
+    {130, print_mld_query}, // print_mld or print_mldv2_query, by length
+    {131, print_mld},
+    {132, print_mld},
+    {143, print_mldv2_report},
+    {138, print_router_renum},
+    {139, print_node_info},
+    {140, print_node_info},
+    {155, print_rpl},
 };
 
 const icmp6_handoff *find_handoff(uint8_t type)
