@@ -6,6 +6,7 @@
 #include "printers/link/atm.h"
 #include "printers/link/chdlc.h"
 #include "printers/link/frame_relay.h"
+#include "printers/link/ieee80211.h"
 #include "printers/link/ppp.h"
 #include "printers/link/slip.h"
 
@@ -44,16 +45,16 @@ static constexpr link_printer link_printers[] = {
     {DLT_PPP_ETHER, print_pppoe_link},
     {DLT_SYMANTEC_FIREWALL, print_symantec_link},
     {DLT_C_HDLC, print_chdlc_link},
-    // {DLT_IEEE802_11, print_ieee802_11_link},
+    {DLT_IEEE802_11, print_ieee80211_link},
     {DLT_FRELAY, print_frame_relay_link},
     {DLT_LOOP, print_null_link},
     {DLT_ENC, print_enc_link},
     {DLT_LINUX_SLL, print_linux_cooked_link},
     {DLT_LTALK, print_ltalk_link},
-    // {DLT_PRISM_HEADER, print_prism_link},
+    {DLT_PRISM_HEADER, print_prism_link},
     {DLT_IP_OVER_FC, print_ipfc_link},
     {DLT_SUNATM, print_sunatm_link},
-    // {DLT_IEEE802_11_RADIO, print_radiotap_link},
+    {DLT_IEEE802_11_RADIO, print_radiotap_link},
     {DLT_ARCNET_LINUX, print_arcnet_linux_link},
     {DLT_JUNIPER_MLPPP, print_juniper_mlppp_link},
     {DLT_JUNIPER_MLFR, print_juniper_mlfr_link},
@@ -64,7 +65,7 @@ static constexpr link_printer link_printers[] = {
     {DLT_JUNIPER_SERVICES, print_juniper_services_link},
     {DLT_JUNIPER_ATM1, print_juniper_atm1_link},
     {DLT_APPLE_IP_OVER_IEEE1394, print_ieee1394_link},
-    // {DLT_IEEE802_11_RADIO_AVS, print_avs_link},
+    {DLT_IEEE802_11_RADIO_AVS, print_avs_link},
     {DLT_JUNIPER_MONITOR, print_juniper_monitor_link},
     {DLT_JUNIPER_PPPOE, print_juniper_pppoe_link},
     {DLT_JUNIPER_PPPOE_ATM, print_juniper_pppoe_atm_link},
