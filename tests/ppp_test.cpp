@@ -154,7 +154,7 @@ const ppp_case frame_cases[] = {
     {"ff03 0025 aabbccdd", "", "NS \n\t0x0000:  aabb ccdd"},
     {"ff03 4025 aabbccdd", "", "unknown PPP protocol (0x4025) \n\t0x0000:  aabb ccdd"},
     // IPX has no printer here: named and dumped.
-    {"ff03 002b aabb", "", "IPX \n\t0x0000:  aabb"},
+    {"ff03 002b aabb", "", "IPX [|ipx 2]"},
     {"0103 c021 05070004", "-e", "Out LCP (0xc021), length 8: LCP, Term-Request (0x05), id 7, length 6"},
     {"0003 c021 06070004", "-e", "In  LCP (0xc021), length 8: LCP, Term-Ack (0x06), id 7, length 6"},
     // No prefix: the 2-byte protocol comes first.

@@ -115,8 +115,8 @@ TEST(LinuxCooked, HeaderLine)
         {"unknown ethertype, -q: no dump", cat(sll(0, 6, 0x1234), deadbeef), "-n -q", " In " + mac + " "},
         {"protocol 2: neither 802.3 nor 802.2", cat(sll(4, 6, 2), deadbeef), "-n",
          "Out " + mac + " ethertype Unknown (0x0002), length 20: " + dump4},
-        {"protocol 1: Novell 802.3, undecoded", cat(sll(4, 6, 1), deadbeef), "-n -e",
-         "Out " + mac + " 802.3, length 20: " + dump4},
+        {"protocol 1: Novell 802.3 to IPX", cat(sll(4, 6, 1), deadbeef), "-n -e",
+         "Out " + mac + " 802.3, length 20: [|ipx 4]"},
     });
 }
 

@@ -416,7 +416,8 @@ TEST(TcpPrint, PortHandOff)
         {"dns of the length prefix alone", seg(40000, 53, {0, 0}), "-n", "length 2"},
         {"smtp", seg(25, 40000, smtp), "-n", "length 16: SMTP: 220 mail ESMTP"},
         {"rtsp on 8554", seg(40000, 8554, options), "-n", "length 20: RTSP: OPTIONS * RTSP/1.0"},
-        {"-T zmtp1", seg(40000, 80, get), "-n -T zmtp1", "length 16"},
+        {"-T zmtp1", seg(40000, 80, get), "-n -T zmtp1",
+         "length 16: ZMTP/1.0\n\t frame flags+body  (8-bit) length 71 (15 captured), flags 0x45 [|zmtp1]"},
         {"other -T type", seg(40000, 80, get), "-n -T rtp", "length 16"},
     };
     for (const auto &c : cases) {

@@ -11,6 +11,7 @@
 
 #include "names/names.h"
 #include "printers/link/ppp.h"
+#include "printers/network/ipx.h"
 #include "printers/network/mpls.h"
 #include "printers/other/aoe.h"
 #include "printers/other/appletalk.h"
@@ -80,6 +81,12 @@ void ether_atalk(dissect_context *ctx, const uint8_t *p, unsigned length, unsign
 void ether_aarp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
 {
     print_aarp(ctx, p, length);
+}
+
+void ether_ipx(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
+{
+    PRINT("(NOV-ETHII) ");
+    print_ipx(ctx, p, length);
 }
 
 void ether_mpcp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
@@ -175,7 +182,7 @@ constexpr ethertype_row ethertype_printers[] = {
     {0x6003, ether_decnet},
     {0x809b, ether_atalk},
     {0x80f3, ether_aarp},
-    {0x8137, nullptr},        // "(NOV-ETHII) ", then print_ipx (p, length)
+    {0x8137, ether_ipx},
     {0x880b, ether_ppp},
     {0x8808, ether_mpcp},
     {0x8809, ether_slow},

@@ -13,6 +13,7 @@
 
 #include "names/names.h"
 #include "printers/link/stp.h"
+#include "printers/network/ipx.h"
 #include "printers/other/cdp.h"
 #include "printers/other/dtp.h"
 #include "printers/other/fddi.h"
@@ -178,18 +179,31 @@ int llc_snap(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned c
     return print_snap(ctx, p + 3, length - 3, caplen - 3, 2);
 }
 
+int llc_ipx(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned, unsigned, uint16_t)
+{
+    if (ctx->link_header)
+        PRINT("IPX 802.2: ");
+    print_ipx(ctx, p + 3, length - 3);
+    return 1;
+}
+
+// Novell "raw" 802.3 (DSAP and SSAP both 0xff, really the IPX checksum).
+int llc_raw_ipx(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned, unsigned, uint16_t)
+{
+    if (ctx->link_header)
+        PRINT("IPX 802.3: ");
+    print_ipx(ctx, p, length);
+    return 1;
+}
+
 constexpr llc_sap_row llc_sap_printers[] = {
     {0x42, UI_ONLY, llc_stp},
     {0x06, UI_ONLY, llc_ipv4},
-    {0xe0, UI_ONLY, nullptr},   // with -e "IPX 802.2: ", then print_ipx (p + 3, length - 3)
+    {0xe0, UI_ONLY, llc_ipx},
     {0xf0, I_OR_UI, nullptr},   // print_netbeui (control, p + header, length - header)
     {0xfe, UI_ONLY, llc_osi},
     {0xaa, UI_ONLY, llc_snap},
 };
-
-// Novell "raw" 802.3 (DSAP and SSAP both 0xff, really the IPX checksum):
-// with -e "IPX 802.3: ", then print_ipx (p, length).  Not decoded yet.
-constexpr llc_sap_printer llc_raw_ipx_printer = nullptr;
 
 // ---------------------------------------------------------------------------
 // SNAP hand-offs by protocol identifier for the OUIs with a printer table.
@@ -389,8 +403,8 @@ int print_llc(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned 
         header = 4;
     }
 
-    if (dsap_field == sap_global && ssap_field == sap_global && llc_raw_ipx_printer != nullptr)
-        return llc_raw_ipx_printer(ctx, p, length, caplen, header, control);
+    if (dsap_field == sap_global && ssap_field == sap_global)
+        return llc_raw_ipx(ctx, p, length, caplen, header, control);
 
     const uint8_t dsap = dsap_field & 0xfe;
     const uint8_t ssap = ssap_field & 0xfe;

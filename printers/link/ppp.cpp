@@ -14,6 +14,7 @@
 
 #include "names/names.h"
 #include "printers/link/chdlc.h"
+#include "printers/network/ipx.h"
 #include "printers/network/mpls.h"
 #include "printers/other/osi.h"
 #include "printers/printers.h"
@@ -200,6 +201,11 @@ void ppp_osi(dissect_context *ctx, unsigned, const uint8_t *p, unsigned length)
     print_osi(ctx, p, length, length);
 }
 
+void ppp_ipx(dissect_context *ctx, unsigned, const uint8_t *p, unsigned length)
+{
+    print_ipx(ctx, p, length);
+}
+
 void ppp_mpls(dissect_context *ctx, unsigned, const uint8_t *p, unsigned length)
 {
     print_mpls(ctx, p, length);
@@ -222,8 +228,8 @@ constexpr ppp_protocol_row ppp_protocol_printers[] = {
     {0x002f, ppp_ipv4},
     {0x0800, ppp_ipv4},
     {0x0023, ppp_osi},
-    {0x002b, nullptr}, // print_ipx (p, length)
-    {0x8137, nullptr}, // print_ipx (p, length)
+    {0x002b, ppp_ipx},
+    {0x8137, ppp_ipx},
     {0x003d, print_mlppp},
     {0x0057, ppp_ipv6},
     {0x86dd, ppp_ipv6},

@@ -13,6 +13,7 @@
 #include "printers/printers.h"
 
 #include "names/names.h"
+#include "printers/network/ipx.h"
 #include "printers/other/appletalk.h"
 #include "printers/other/osi.h"
 
@@ -195,9 +196,10 @@ unsigned print_linux_cooked_link(dissect_context *ctx, const pcap_pkthdr *h, con
         } else if (protocol == sll_proto_8022) {
             print_llc(ctx, p, length, caplen, nullptr, nullptr);
             return sll_header_length;
+        } else if (protocol == sll_proto_novell_8023) {
+            print_ipx(ctx, p, length);
+            return sll_header_length;
         }
-        // Protocol 1 (Novell raw 802.3) goes to the IPX printer once there
-        // is one: print_ipx (p, length).
         break;
     }
 
@@ -241,7 +243,9 @@ unsigned print_null_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8
     case 16:
         print_atalk_ddp(ctx, payload, length);
         return null_header_length;
-    // Family 23 (IPX) goes to print_ipx (payload, length) once it exists.
+    case 23:
+        print_ipx(ctx, payload, length);
+        return null_header_length;
     default:
         break;
     }

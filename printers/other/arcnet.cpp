@@ -9,6 +9,7 @@
 // one other than 0 a later fragment, which carries no upper-layer header.
 #include "printers/other/arcnet.h"
 
+#include "printers/network/ipx.h"
 #include "printers/other/appletalk.h"
 #include "printers/printers.h"
 
@@ -96,7 +97,9 @@ bool print_arcnet_payload(dissect_context *ctx, uint8_t type, const uint8_t *p, 
     case ARCTYPE_ATALK:
         print_atalk_ddp(ctx, p, length);
         return true;
-    // ARCTYPE_IPX goes to print_ipx (p, length) once it exists.
+    case ARCTYPE_IPX:
+        print_ipx(ctx, p, length);
+        return true;
     default:
         return false;
     }

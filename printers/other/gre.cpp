@@ -13,6 +13,7 @@
 
 #include "names/names.h"
 #include "printers/link/ppp.h"
+#include "printers/network/ipx.h"
 #include "printers/network/mpls.h"
 #include "printers/other/appletalk.h"
 #include "printers/other/osi.h"
@@ -69,7 +70,7 @@ constexpr gre_payload_row gre_v0_payloads[] = {
     {0x0800, print_ipv4},
     {0x86dd, print_ipv6},
     {0x8847, print_mpls},
-    {0x8137, nullptr}, // IPX: print_ipx(p, length)
+    {0x8137, print_ipx},
     {0x809b, print_atalk_ddp},
     {0x6558, gre_ethernet},
     {0x00fe, gre_osi},

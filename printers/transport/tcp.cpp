@@ -19,6 +19,7 @@
 #include "printers/other/msdp.h"
 #include "printers/other/openflow.h"
 #include "printers/other/rpki_rtr.h"
+#include "printers/other/zmtp1.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -663,9 +664,10 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         return;
     }
     if (ctx->packet_type != PT_NONE) {
-        // -T zmtp1 takes the payload to the ZMTP/1.0 frame printer
-        // (print_zmtp1, not bound: nothing more is printed, as for the
-        // other packet types).
+        // -T zmtp1 takes the payload to the ZMTP/1.0 frame printer; other
+        // packet types print nothing more.
+        if (ctx->packet_type == PT_ZMTP1)
+            print_zmtp1(ctx, payload, payload_len);
         return;
     }
     hand_off_payload(ctx, payload, payload_len, sport, dport);

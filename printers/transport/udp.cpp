@@ -25,6 +25,7 @@
 #include "printers/other/aodv.h"
 #include "printers/other/autorp.h"
 #include "printers/other/babel.h"
+#include "printers/other/bfd.h"
 #include "printers/other/hsrp.h"
 #include "printers/other/isakmp.h"
 #include "printers/other/llap.h"
@@ -117,6 +118,11 @@ void udp_rtcp(dissect_context *ctx, const udp_payload *u)
     const uint8_t *cp = u->payload;
     while (cp < u->data_end)
         cp = print_rtcp(ctx, cp, u->data_end);
+}
+
+void udp_bfd(dissect_context *ctx, const udp_payload *u)
+{
+    print_bfd(ctx, u->payload, u->length, u->dport);
 }
 
 // Row 36: the flag tells a message to the controller's port (it carries the
@@ -213,7 +219,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {646}, nullptr},                        // LDP: print_ldp(payload, length)
     {MATCH_EITHER, {698}, with_ipv6_flag<print_olsr>},
     {MATCH_EITHER, {3503}, payload_only_length<print_lspping>},
-    {MATCH_DESTINATION, {3784, 3785}, nullptr},            // BFD: print_bfd(payload, length, dport)
+    {MATCH_DESTINATION, {3784, 3785}, udp_bfd},
     {MATCH_EITHER, {701}, payload_only_length<print_lmp>},
     {MATCH_EITHER, {1589}, payload_only_length<print_vqp>},
     {MATCH_EITHER, {6343}, nullptr},                       // sFlow: print_sflow(payload, length)
