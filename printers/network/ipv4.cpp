@@ -19,6 +19,7 @@
 #include "printers/other/gre.h"
 #include "printers/other/igrp.h"
 #include "printers/other/mobileip.h"
+#include "printers/other/ospf.h"
 #include "printers/other/pgm.h"
 #include "printers/other/pim.h"
 #include "printers/other/rsvp.h"
@@ -365,6 +366,12 @@ bool ip_eigrp(dissect_context *ctx, ipv4_demux_state *st)
     return false;
 }
 
+bool ip_ospf(dissect_context *ctx, ipv4_demux_state *st)
+{
+    print_ospf(ctx, st->payload, st->payload_length, st->header);
+    return false;
+}
+
 bool ip_pim(dissect_context *ctx, ipv4_demux_state *st)
 {
     // The checksum covers the whole message; it is computed only when all
@@ -474,7 +481,7 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {55, ip_mobile},
     {77, ip_nd},
     {88, ip_eigrp},
-    {89, nullptr},  // OSPF: print_ospf(payload, length, header)
+    {89, ip_ospf},
     {103, ip_pim},
     {108, ip_ipcomp},
     {112, ip_vrrp_carp},
