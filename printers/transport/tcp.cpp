@@ -15,9 +15,11 @@
 #include "checksum/checksum.h"
 #include "crypto/signature.h"
 #include "names/names.h"
+#include "printers/application/telnet.h"
 #include "printers/other/beep.h"
 #include "printers/other/msdp.h"
 #include "printers/other/openflow.h"
+#include "printers/other/pptp.h"
 #include "printers/other/rpki_rtr.h"
 #include "printers/other/zmtp1.h"
 
@@ -220,10 +222,10 @@ struct tcp_port_handoff {
 // A row whose printer is null prints nothing after the length, like a
 // port without a row; the comment names the printer the row takes.
 constexpr tcp_port_handoff tcp_port_handoffs[] = {
-    {23, 0, HANDOFF_PAYLOAD, nullptr, nullptr},          // print_telnet
+    {23, 0, HANDOFF_PAYLOAD, print_telnet, nullptr},
     {25, 0, HANDOFF_TEXT, print_smtp, nullptr},
     {179, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_bgp
-    {1723, 0, HANDOFF_MESSAGE, nullptr, nullptr},        // print_pptp
+    {1723, 0, HANDOFF_MESSAGE, nullptr, print_pptp},
     {139, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_netbios_session
     {445, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_smb_over_tcp
     {10288, 0, HANDOFF_PAYLOAD, print_beep, nullptr},

@@ -28,6 +28,7 @@
 #include "printers/other/bfd.h"
 #include "printers/other/hsrp.h"
 #include "printers/other/isakmp.h"
+#include "printers/other/kerberos.h"
 #include "printers/other/llap.h"
 #include "printers/other/lmp.h"
 #include "printers/other/lspping.h"
@@ -69,6 +70,12 @@ struct udp_payload {
 using udp_payload_printer = void (*)(dissect_context *ctx, const udp_payload *u);
 
 // Adapters from the row's arguments to each printer's own.
+template <void (*F)(dissect_context *, const uint8_t *)>
+void payload_only(dissect_context *ctx, const udp_payload *u)
+{
+    F(ctx, u->payload);
+}
+
 template <void (*F)(dissect_context *, const uint8_t *, unsigned)>
 void payload_only_length(dissect_context *ctx, const udp_payload *u)
 {
@@ -200,7 +207,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {7500, 8500}, with_ip_header<print_isakmp>},
     {MATCH_EITHER, {161, 162}, nullptr},                   // SNMP: print_snmp(payload, length)
     {MATCH_EITHER, {123}, payload_only_length<print_ntp>},
-    {MATCH_EITHER, {88, 750}, nullptr},                    // Kerberos: print_krb(payload)
+    {MATCH_EITHER, {88, 750}, payload_only<print_krb>},
     {MATCH_EITHER, {1701}, nullptr},                       // L2TP: print_l2tp(payload, length)
     {MATCH_EITHER, {137}, nullptr},                        // NetBIOS: print_netbios_name_service(payload, length)
     {MATCH_EITHER, {138}, nullptr},                        // NetBIOS: print_netbios_datagram(payload, length)
