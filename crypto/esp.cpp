@@ -157,6 +157,19 @@ void add_sa(dissect_context *ctx, const security_association &sa, bool is_defaul
         ctx->sa_default = copy;
 }
 
+} // namespace
+
+void release_esp_secrets()
+{
+    while (all_associations != nullptr) {
+        kept_sa *older = all_associations->older;
+        free(all_associations);
+        all_associations = older;
+    }
+}
+
+namespace {
+
 void parse_sa_file(dissect_context *ctx, const char *name)
 {
     FILE *f = fopen(name, "r");

@@ -33,6 +33,9 @@ int print_esp(dissect_context *ctx, const uint8_t *bp, unsigned length, const ui
 
 // Parses ctx->espsecret into ctx->sa_list once; espsecret is then null.
 void load_esp_secrets(dissect_context *ctx);
+// Frees every association ever loaded (tests and fuzzers that load secrets
+// many times over); the contexts' lists must no longer be used after it.
+void release_esp_secrets();
 
 // One association description from source `file` ("cmdline" for -E) at
 // line `lineno`.  The line is modified while parsed.

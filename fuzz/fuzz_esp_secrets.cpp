@@ -43,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!default_found)
         abort();
+    release_esp_secrets();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "tests/harness.h"
 
+#include "crypto/esp.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -173,6 +174,7 @@ std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &
     reset_name_caches();
     reset_tcp_state();
     reset_timestamp_reference();
+    release_esp_secrets();
     init_name_tables(ctx, 0, 0);
     print_binding binding{ctx, lookup_link_printer(dlt)};
     std::vector<std::string> texts;
