@@ -105,3 +105,74 @@ TEST(Ospf, HelloVerbose)
               "\n\t  Designated Router 10.0.0.1, Backup Designated Router 10.0.0.2"
               "\n\t  Neighbor List:\n\t    3.3.3.3 [|ospf2]");
 }
+
+TEST(Ospf, AuthenticationForms)
+{
+    bytes simple = finish(ospf_header(5, 1, {'s', 'e', 'c', 'r', 'e', 't', 0, 'x'}));
+    EXPECT_EQ(print_ospf_bytes(simple),
+              "OSPFv2, LS-Ack, length 24\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: simple (1)"
+              "\n\tSimple text password: secret");
+    // The digest after the packet is neither counted nor decoded.
+    bytes md5 = finish(ospf_header(5, 2, {0, 0, 7, 16, 0, 0, 0, 0x2a}));
+    put_bytes(md5, bytes(16, 0xee));
+    EXPECT_EQ(print_ospf_bytes(md5),
+              "OSPFv2, LS-Ack, length 24\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: MD5 (2)"
+              "\n\tKey-ID: 7, Auth-Length: 16, Crypto Sequence Number: 0x0000002a");
+    bytes other = finish(ospf_header(5, 9));
+    EXPECT_EQ(print_ospf_bytes(other),
+              "OSPFv2, LS-Ack, length 24\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: unknown (9)");
+}
+
+TEST(Ospf, HeaderChecks)
+{
+    bytes v3 = finish(ospf_header(1));
+    v3[0] = 3;
+    EXPECT_EQ(print_ospf_bytes(v3),
+              "OSPFv3, Hello, length 24\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0)"
+              " ospf [version 3]");
+    // An LS-Ack followed by other bytes: headers only up to the packet's end.
+    bytes ack = ospf_header(5);
+    put_bytes(ack, lsa_header(1, 0x01010101, 0));
+    ack = finish(ack);
+    put_bytes(ack, lsa_header(2, 0x05050505, 0));
+    bytes backbone = ack;
+    backbone[11] = 0;
+    EXPECT_EQ(print_ospf_bytes(backbone),
+              "OSPFv2, LS-Ack, length 64 [len 44]\n\tRouter-ID 1.1.1.1, Backbone Area, Authentication Type: none (0)"
+              "\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 1s, length 0"
+              "\n\t    Router LSA (1), LSA-ID: 1.1.1.1\n\t    Options: [External]");
+    EXPECT_EQ(print_ospf_bytes(ack, "-n", 10), std::string(ip_prefix) + " [|ospf2]");
+    EXPECT_EQ(print_ospf_bytes(ack, "-v -n", 20),
+              "OSPFv2, LS-Ack, length 64 [len 44]\n\tRouter-ID 1.1.1.1, Area 0.0.0.1 [|ospf2]");
+}
+
+TEST(Ospf, DatabaseDescriptionAndRequest)
+{
+    bytes dd = ospf_header(2);
+    put16(dd, 1500);
+    put8(dd, 0x42);
+    put8(dd, 0x07);
+    put32(dd, 0x1234);
+    put_bytes(dd, lsa_header(10, 0x01000005, 4, 0x40));
+    put32(dd, 0);
+    bytes bad = lsa_header(1, 1, 0);
+    set16(bad, 18, 12);
+    put_bytes(dd, bad);
+    EXPECT_EQ(print_ospf_bytes(finish(dd)),
+              "OSPFv2, Database Description, length 76\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0)"
+              "\n\tOptions [External, Opaque], DD Flags [Init, More, Master], MTU: 1500, Sequence: 0x00001234"
+              "\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 1s, length 4"
+              "\n\t    Area Local Opaque LSA (10), Opaque-Type Traffic Engineering LSA (1), Opaque-ID 5"
+              "\n\t    Options: [Opaque]"
+              "\n\t    Bogus length 12 < header (20)");
+
+    bytes req = ospf_header(3);
+    put_bytes(req, {0, 0, 0, 1, 9, 9, 9, 9, 2, 2, 2, 2});
+    put_bytes(req, {0, 0, 0, 11, 4, 0, 1, 0, 2, 2, 2, 3});
+    put_bytes(req, {0, 0, 0, 5, 9, 9});
+    EXPECT_EQ(print_ospf_bytes(finish(req)),
+              "OSPFv2, LS-Request, length 54\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0)"
+              "\n\t  Advertising Router: 2.2.2.2, Router LSA (1), LSA-ID: 9.9.9.9"
+              "\n\t  Advertising Router: 2.2.2.3, Domain Wide Opaque LSA (11), Opaque-Type: Router Information LSA "
+              "(4), Opaque-ID: 256 [|ospf2]");
+}
