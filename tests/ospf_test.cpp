@@ -176,3 +176,98 @@ TEST(Ospf, DatabaseDescriptionAndRequest)
               "\n\t  Advertising Router: 2.2.2.3, Domain Wide Opaque LSA (11), Opaque-Type: Router Information LSA "
               "(4), Opaque-ID: 256 [|ospf2]");
 }
+
+TEST(Ospf, LsUpdateBodies)
+{
+    const std::string head = "OSPFv2, LS-Update, length ";
+    struct row {
+        bytes lsa;
+        const char *body; // text after the LSA header's lines
+    } rows[] = {
+        {lsa(1, 0x01010101, {0x03, 0, 0, 2, 9, 9, 9, 9, 10, 0, 0, 1, 1, 1, 0, 10, 1, 0, 0, 5,
+                             10, 1, 0, 0, 255, 255, 255, 0, 3, 0, 0, 1}),
+         "\n\t    Router LSA Options: [ABR, ASBR]"
+         "\n\t      Neighbor Router-ID: 9.9.9.9, Interface Address: 10.0.0.1"
+         "\n\t\ttopology default (0), metric 10\n\t\ttopology multicast (1), metric 5"
+         "\n\t      Stub Network: 10.1.0.0, Mask: 255.255.255.0\n\t\ttopology default (0), metric 1"},
+        {lsa(2, 1, {255, 255, 255, 0, 1, 1, 1, 1, 2, 2, 2, 2}),
+         "\n\t    Mask 255.255.255.0\n\t    Connected Routers:\n\t      1.1.1.1\n\t      2.2.2.2"},
+        {lsa(3, 1, {255, 0, 0, 0, 0, 0, 0, 20}), "\n\t    Mask 255.0.0.0\n\t\ttopology default (0) metric 20"},
+        {lsa(4, 1, {0, 0, 0, 0, 1, 0, 1, 0}), "\n\t\ttopology multicast (1) metric 256"},
+        {lsa(5, 1, {255, 255, 0, 0, 0x80, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0, 0, 0, 0,
+                    0, 0, 0, 7, 10, 0, 0, 9, 0, 0, 1, 2}),
+         "\n\t    Mask 255.255.0.0\n\t\ttopology default (0), type 2, metric infinite"
+         "\n\t\ttopology default (0), type 1, metric 7, forward 10.0.0.9, tag 0.0.1.2"},
+        {lsa(6, 1, {0, 0, 0, 1, 1, 2, 3, 4, 0, 0, 0, 2, 5, 6, 7, 8, 0, 0, 0, 3, 0, 0, 0, 0}),
+         "\n\t    Router Router-ID 1.2.3.4\n\t    Network Designated Router 5.6.7.8\n\t    unknown VertexType (3)"},
+        {lsa(1, 1, {0, 0, 0, 1, 9, 9, 9, 9, 10, 0, 0, 1, 7, 0, 0, 1}),
+         "\n\t    Router LSA Options: [none]\n\t      Unknown Router Link Type (7)"},
+        {lsa(10, 0x04000000, {0, 1, 0, 4, 0, 0, 0, 0x30}),
+         "\n\t    Router Capabilities TLV (1), length: 4, value: Capabilities: graceful restart capable, "
+         "graceful restart helper"},
+        {lsa(10, 0x04000000, {0, 1, 0, 8, 0, 0, 0, 0x30, 0, 0, 0, 0}),
+         "\n\t    Router Capabilities TLV (1), length: 8, value: \n\t    Bogus length 8 != 4"},
+        {lsa(9, 0x03000000, {0, 1, 0, 4, 0, 0, 0, 120, 0, 2, 0, 1, 1, 0, 0, 0, 0, 3, 0, 4, 10, 0, 0, 1}),
+         "\n\t    Grace Period TLV (1), length 4, value: 120s"
+         "\n\t    Graceful restart Reason TLV (2), length 1, value: Software Restart (1)"
+         "\n\t    IPv4 interface address TLV (3), length 4, value: 10.0.0.1"},
+        {lsa(10, 0x01000000, {0, 1, 0, 4, 1, 1, 1, 1, 0, 2, 0, 24, 0, 1, 0, 1, 1, 0, 0, 0,
+                              0, 6, 0, 4, 0x4c, 0xee, 0x6b, 0x28, 0, 9, 0, 4, 0, 0, 0, 0xff}),
+         "\n\t    Router Address TLV (1), length: 4, 1.1.1.1"
+         "\n\t    Link TLV (2), length: 24"
+         "\n\t      Link Type subTLV (1), length: 1, Point-to-point (1)"
+         "\n\t      Maximum Bandwidth subTLV (6), length: 4, 1000.000 Mbps"
+         "\n\t      Administrative Group subTLV (9), length: 4, 0x000000ff"},
+        {lsa(10, 0x01000000, {0, 1, 0, 12, 1, 1, 1, 1}),
+         "\n\t    Router Address TLV (1), length: 12\n\t    Bogus length 12 > 4"},
+    };
+    for (const row &r : rows) {
+        bytes pkt = ls_update({r.lsa});
+        std::string text = print_ospf_bytes(pkt);
+        size_t at = text.find("Options: [External]");
+        ASSERT_NE(at, std::string::npos) << text;
+        EXPECT_EQ(text.substr(at + 19), r.body) << "LSA type " << int(r.lsa[3]);
+        EXPECT_EQ(text.substr(0, head.size()), head);
+    }
+}
+
+TEST(Ospf, LsUpdateFullTextAndTruncation)
+{
+    bytes two = ls_update({lsa(2, 0x0a000000, {255, 255, 255, 0, 1, 1, 1, 1}), lsa(4, 0x05050505, {})});
+    const std::string first =
+        "OSPFv2, LS-Update, length 76\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0), 2 LSAs"
+        "\n\t  LSA #1\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 1s, length 8"
+        "\n\t    Network LSA (2), LSA-ID: 10.0.0.0\n\t    Options: [External]"
+        "\n\t    Mask 255.255.255.0\n\t    Connected Routers:\n\t      1.1.1.1";
+    EXPECT_EQ(print_ospf_bytes(two),
+              first + "\n\t  LSA #2\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 1s, length 0"
+                      "\n\t    ASBR Summary LSA (4), LSA-ID: 5.5.5.5\n\t    Options: [External]");
+    // -vv adds the body's hex dump.
+    EXPECT_NE(print_ospf_bytes(two, "-vv -n").find("Connected Routers:\n\t      1.1.1.1\n\t    0x0000:  ffff ff00 0101 0101"),
+              std::string::npos);
+    // Cut inside the first LSA's router list, then inside the second header.
+    EXPECT_EQ(print_ospf_bytes(two, "-v -n", 54),
+              "OSPFv2, LS-Update, length 76\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0), 2 LSAs"
+              "\n\t  LSA #1\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 1s, length 8"
+              "\n\t    Network LSA (2), LSA-ID: 10.0.0.0\n\t    Options: [External]"
+              "\n\t    Mask 255.255.255.0\n\t    Connected Routers: [|ospf2]");
+    EXPECT_EQ(print_ospf_bytes(two, "-v -n", 70), first + "\n\t  LSA #2 [|ospf2]");
+    bytes bogus = ls_update({lsa_header(1, 1, 0)});
+    set16(bogus, 28 + 18, 8);
+    EXPECT_EQ(print_ospf_bytes(bogus),
+              "OSPFv2, LS-Update, length 48\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0), 1 LSA"
+              "\n\t  LSA #1\n\t    Bogus length 8 < header (20) [|ospf2]");
+}
+
+TEST(Ospf, LinkLocalSignalling)
+{
+    bytes h = hello(0x12);
+    put_bytes(h, {0xbe, 0xef, 0, 3, 0, 1, 0, 4, 0, 0, 0, 1, 0, 9, 0, 0});
+    std::string text = print_ospf_bytes(h);
+    EXPECT_NE(text.find("length 68 [len 52]"), std::string::npos) << text;
+    size_t at = text.find("\n\t  LLS:");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.substr(at), "\n\t  LLS: checksum: 0xbeef, length: 3"
+                               "\n\t    Extended Options (1), length: 4\n\t      Options: 0x00000001 [LSDB resync]"
+                               "\n\t    Unknown TLV (9), length: 0");
+}
