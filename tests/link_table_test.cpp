@@ -17,12 +17,10 @@ namespace {
 
 // Every data-link type that prints, in the table's order.
 constexpr int printed_types[] = {
-    0,   1,   6,   7,   8,   9,   10,  11,  12,  15,  16,  19,  50,  51,  99,  104, 107, 108, 109, 113, 114, 122, 123, 129, 130, 131, 132,
-    133, 134, 135, 136, 137, 138, 164, 167, 168, 178, 179, 180, 181, 182, 189, 192, 195, 201, 220, 226, 228, 229, 230, 239, 240,
-    241, 258,
+    0,   1,   6,   7,   8,   9,   10,  11,  12,  15,  16,  19,  50,  51,  99,  104, 105, 107, 108, 109, 113, 114, 119, 122, 123, 127,
+    129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 163, 164, 167, 168, 178, 179, 180, 181, 182, 189, 192, 195, 201, 220, 226,
+    228, 229, 230, 239, 240, 241, 258,
 };
-// Types whose printers are not written yet.
-constexpr int unbuilt_types[] = {105, 119, 127, 163};
 
 TEST(LinkTable, RowsInOrder)
 {
@@ -35,8 +33,6 @@ TEST(LinkTable, RowsInOrder)
         EXPECT_NE(rows[i].printer, nullptr);
         EXPECT_EQ(lookup_link_printer(printed_types[i]), rows[i].printer);
     }
-    for (int type : unbuilt_types)
-        EXPECT_EQ(lookup_link_printer(type), nullptr) << type;
 }
 
 TEST(LinkTable, SharedPrinters)
@@ -70,8 +66,6 @@ TEST(LinkTableDeathTest, NotSupported)
     dissect_context ctx;
     init_dissect_context(&ctx);
     print_binding binding{&ctx, nullptr};
-    EXPECT_EXIT(select_link_printer(&binding, 105), testing::ExitedWithCode(1),
-                "^pacsift: packet printing is not supported for link type IEEE802_11: use -w\n$");
     EXPECT_EXIT(select_link_printer(&binding, 147), testing::ExitedWithCode(1),
                 "^pacsift: packet printing is not supported for link type 147: use -w\n$");
     EXPECT_EXIT(select_link_printer(&binding, 4000), testing::ExitedWithCode(1),
@@ -356,8 +350,8 @@ TEST(Ppi, InnerLinkType)
          "PPI v0, flags 0x00, header length 12, link type EN10MB (1), length 54: " + macs +
              ", ethertype ARP (0x0806), length 42: " + arp_text},
         {"raw IP inside", cat(ppi(8, 228), ip253()), "-n", "IP " + ip253_text},
-        {"type without a printer", cat(ppi(8, 105), deadbeef), "-n",
-         "PPI v0, flags 0x00, header length 8, link type IEEE802_11 (105), length 12: " + dump4},
+        {"type without a printer", cat(ppi(8, 147), deadbeef), "-n",
+         "PPI v0, flags 0x00, header length 8, link type 147, length 12: " + dump4},
         {"nothing behind the header", ppi(8, 1), "-n", "[|ether]"},
         {"truncated", ppi(8, 1), "-n", "[|ppi]", 7},
     });
