@@ -87,29 +87,29 @@ bool ends_with(const char *s, size_t len, const char *suffix)
 
 // "algo:key" into the association's cipher, lengths and secret.  The key is
 // never echoed in a message.
-bool decode_cipher_spec(dissect_context *ctx, char *spec, security_association *sa)
+bool decode_cipher(dissect_context *ctx, char *entry, security_association *sa)
 {
-    char *colon = strchr(spec, ':');
+    char *colon = strchr(entry, ':');
     if (colon == nullptr) {
         ctx->warning_callback(ctx, "failed to decode espsecret\n");
         return false;
     }
     *colon = '\0';
     char *key = colon + 1;
-    size_t len = strlen(spec);
+    size_t len = strlen(entry);
     sa->authlen = 0;
-    if (len > 7 && ends_with(spec, len, "-hmac96")) {
+    if (len > 7 && ends_with(entry, len, "-hmac96")) {
         len -= 7;
-        spec[len] = '\0';
+        entry[len] = '\0';
         sa->authlen = 12;
     }
-    if (len > 4 && ends_with(spec, len, "-cbc")) {
+    if (len > 4 && ends_with(entry, len, "-cbc")) {
         len -= 4;
-        spec[len] = '\0';
+        entry[len] = '\0';
     }
-    const EVP_CIPHER *cipher = EVP_get_cipherbyname(spec);
+    const EVP_CIPHER *cipher = EVP_get_cipherbyname(entry);
     if (cipher == nullptr) {
-        ctx->warning_callback(ctx, "failed to find cipher algo %s\n", spec);
+        ctx->warning_callback(ctx, "failed to find cipher algo %s\n", entry);
         sa->cipher = nullptr;
         sa->authlen = 0;
         sa->ivlen = 0;
@@ -221,7 +221,7 @@ void parse_ikev2_line(dissect_context *ctx, char *rest, const char *file, unsign
     if (decode_hex_secret(ctx, icookie + 2, sa.spii, sizeof sa.spii) != 8 ||
         decode_hex_secret(ctx, rcookie + 2, sa.spir, sizeof sa.spir) != 8)
         return;
-    if (!decode_cipher_spec(ctx, words[4], &sa))
+    if (!decode_cipher(ctx, words[4], &sa))
         return;
     char *colon = strchr(words[3], ':');
     if (colon == nullptr) {
@@ -256,10 +256,10 @@ void parse_sa_line(dissect_context *ctx, char *line, const char *file, unsigned 
 {
     security_association sa{};
     bool is_default = false;
-    char *spec;
+    char *entry;
     char *sep = strpbrk(line, " \t");
     if (sep == nullptr) {
-        spec = line;
+        entry = line;
         is_default = true;
     } else {
         *sep = '\0';
@@ -293,11 +293,11 @@ void parse_sa_line(dissect_context *ctx, char *line, const char *file, unsigned 
             ctx->warning_callback(ctx, "print_esp: can not decode IP# %s\n", address);
             return;
         }
-        spec = rest;
+        entry = rest;
     }
-    while (isspace(static_cast<unsigned char>(*spec)))
-        ++spec;
-    if (decode_cipher_spec(ctx, spec, &sa))
+    while (isspace(static_cast<unsigned char>(*entry)))
+        ++entry;
+    if (decode_cipher(ctx, entry, &sa))
         add_sa(ctx, sa, is_default);
 }
 

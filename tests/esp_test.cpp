@@ -324,8 +324,8 @@ TEST(Esp, SecretsFile)
               "IP 10.0.0.1 > 10.0.0.2: ESP(spi=0x00001002,seq=0x1), length 40" + tail);
     // The IKEv2 line numbers count from 1 and name the file.
     std::string ike = write_file("esp_ike.secrets", "\n# x\nikev2 I 0x00\n");
-    std::string spec = "FILE " + ike;
-    EXPECT_EQ(load(spec.c_str()), nullptr);
+    std::string entry = "FILE " + ike;
+    EXPECT_EQ(load(entry.c_str()), nullptr);
     EXPECT_EQ(warnings, "print_esp: failed to find all fields for ikev2 at " + ike + ":3\n");
 }
 
