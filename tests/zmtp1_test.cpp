@@ -96,6 +96,7 @@ TEST(Zmtp1, VerboseDumpLimit)
 std::string datagram(const bytes &d, int verbose, unsigned captured = all)
 {
     dissect_context *ctx = harness_context();
+    apply_options(ctx, "-n");
     ctx->verbose = verbose;
     ctx->packet_start = d.data();
     ctx->snapend = d.data() + (captured == all ? d.size() : captured);
