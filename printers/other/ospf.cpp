@@ -574,6 +574,9 @@ bool print_ls_ack(dissect_context *ctx, const uint8_t *p, const uint8_t *end)
 // captured bytes.
 bool print_ospf_detail(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
+    // The digest cut from the capture may have taken the header with it.
+    if (!bytes_available(ctx, p, 16))
+        return false;
     unsigned packet_length = get_be16(p + 2);
     if (packet_length != length)
         PRINT(" [len %d]", int(packet_length));
@@ -755,19 +758,20 @@ int print_ospf_grace_tlvs(dissect_context *ctx, const uint8_t *p, unsigned lengt
 
 void print_ospf(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *)
 {
-    if (!bytes_available(ctx, p + 14, 2)) {
+    if (!bytes_available(ctx, p, 16)) {
         PRINT("%s", trunc_marker);
         return;
     }
+    unsigned version = get_u8(p);
+    unsigned type = get_u8(p + 1);
     // The cryptographic digest after the packet is not decoded.
     const uint8_t *saved_snapend = ctx->snapend;
     if (get_be16(p + 14) == 2) {
-        ctx->snapend -= 16;
+        ctx->snapend = bytes_left(ctx, p) >= 16 ? ctx->snapend - 16 : p;
         length = length > 16 ? length - 16 : 0;
     }
-    unsigned type = get_u8(p + 1);
     const char *type_name = value_name_or_null(ospf_packet_type_names, type);
-    PRINT("OSPFv%u, %s, length %u", get_u8(p), type_name ? type_name : "unknown LS-type", length);
+    PRINT("OSPFv%u, %s, length %u", version, type_name ? type_name : "unknown LS-type", length);
     if (type_name != nullptr && ctx->verbose && !print_ospf_detail(ctx, p, length))
         PRINT("%s", trunc_marker);
     ctx->snapend = saved_snapend;
