@@ -46,14 +46,24 @@ inline char *put_decimal(char *out, uint64_t v, int min_digits)
 // characters; returns the length written (no NUL).
 size_t compose_time_of_day(char *out, int precision, uint32_t seconds, uint32_t fraction)
 {
+    // Packets come many to a second: the "HH:MM:SS." part of the last
+    // second is kept and only the fraction is formatted anew.
+    static uint32_t cached_seconds;
+    static char cached_prefix[24];
+    static size_t cached_length;
+    if (cached_length == 0 || seconds != cached_seconds) {
+        char *q = put_decimal(cached_prefix, seconds / 3600, 2);
+        *q++ = ':';
+        q = put_decimal(q, seconds % 3600 / 60, 2);
+        *q++ = ':';
+        q = put_decimal(q, seconds % 60, 2);
+        *q++ = '.';
+        cached_length = size_t(q - cached_prefix);
+        cached_seconds = seconds;
+    }
     char text[48];
-    char *p = put_decimal(text, seconds / 3600, 2);
-    *p++ = ':';
-    p = put_decimal(p, seconds % 3600 / 60, 2);
-    *p++ = ':';
-    p = put_decimal(p, seconds % 60, 2);
-    *p++ = '.';
-    p = put_decimal(p, fraction, precision == 1 ? 9 : 6);
+    memcpy(text, cached_prefix, cached_length);
+    char *p = put_decimal(text + cached_length, fraction, precision == 1 ? 9 : 6);
     size_t n = size_t(p - text);
     if (n > time_of_day_size - 1)
         n = time_of_day_size - 1;
