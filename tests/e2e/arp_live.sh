@@ -9,67 +9,28 @@ set -u
 command -v ip >/dev/null && command -v ping >/dev/null || { echo "needs ip and ping"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psarp$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/lib/common.sh"
+netns_init psarp$$
 
 mac_a=02:00:5e:10:00:01
 mac_b=02:00:5e:10:00:02
 ip_a=192.0.2.1
 ip_b=192.0.2.2
 
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
+netns_pair
 ip -n "$ns_a" link set va address $mac_a
 ip -n "$ns_b" link set vb address $mac_b
-ip -n "$ns_a" addr add $ip_a/24 dev va
-ip -n "$ns_b" addr add $ip_b/24 dev vb
-for ns in "$ns_a" "$ns_b"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_a" link set va up
-ip -n "$ns_b" link set vb up
+netns_addr $ip_a $ip_b
+netns_up
 
 ip netns exec "$ns_a" "$PACSIFT" -i va -c 2 -w "$work/arp.pcap" arp 2>"$work/capture.err" &
 capture_pid=$!
 
-# Wait until the capture is open.
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 ip netns exec "$ns_a" ping -c 1 -W 2 $ip_b >/dev/null || fail "ping got no answer"
 
-for _ in $(seq 50); do
-    kill -0 "$capture_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if kill -0 "$capture_pid" 2>/dev/null; then
-    fail "the capture did not stop after 2 packets"
-fi
+wait_for_exit || fail "the capture did not stop after 2 packets"
 wait "$capture_pid" || fail "the capture exited with status $?"
 capture_pid=""
 
