@@ -10,57 +10,23 @@ set -u
 command -v ip >/dev/null && command -v ping >/dev/null || { echo "needs ip and ping"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psip$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/lib/common.sh"
+netns_init psip$$
 
 a4=192.0.2.1
 b4=192.0.2.2
 a6=2001:db8::1
 b6=2001:db8::2
 
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
-ip -n "$ns_a" addr add $a4/24 dev va
-ip -n "$ns_b" addr add $b4/24 dev vb
-ip -n "$ns_a" addr add $a6/64 dev va nodad
-ip -n "$ns_b" addr add $b6/64 dev vb nodad
-for ns in "$ns_a" "$ns_b"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_a" link set va mtu 1500 up
-ip -n "$ns_b" link set vb mtu 1500 up
+netns_pair
+netns_addr $a4 $b4 $a6 $b6
+netns_up mtu 1500
 
 filter='icmp or icmp6 or ip6[6] == 44 or (ip[6:2] & 0x1fff) != 0'
 ip netns exec "$ns_a" "$PACSIFT" -i va --immediate-mode -w "$work/ip.pcap" "$filter" 2>"$work/capture.err" &
 capture_pid=$!
 
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 in_a() { ip netns exec "$ns_a" "$@" >/dev/null 2>&1; }
 in_a ping -c 1 -W 2 -M do $b4 || fail "ping got no answer"
