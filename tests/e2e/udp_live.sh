@@ -13,46 +13,17 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psudp$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/lib/common.sh"
+netns_init psudp$$
 
 a4=192.0.2.1
 b4=192.0.2.2
 a6=2001:db8::1
 b6=2001:db8::2
 
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
-ip -n "$ns_a" addr add $a4/24 dev va
-ip -n "$ns_b" addr add $b4/24 dev vb
-ip -n "$ns_a" addr add $a6/64 dev va nodad
-ip -n "$ns_b" addr add $b6/64 dev vb nodad
-for ns in "$ns_a" "$ns_b"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_a" link set va up
-ip -n "$ns_b" link set vb up
+netns_pair
+netns_addr $a4 $b4 $a6 $b6
+netns_up
 ip netns exec "$ns_a" ethtool -K va tx off >/dev/null 2>&1 || fail "cannot turn transmit checksum offload off"
 ip netns exec "$ns_b" ethtool -K vb tx off >/dev/null 2>&1 || fail "cannot turn transmit checksum offload off"
 
@@ -65,12 +36,7 @@ done
 
 ip netns exec "$ns_a" "$PACSIFT" -i va --immediate-mode -w "$work/udp.pcap" udp 2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 # The sender prints the checksum the raw datagram should have carried.
 cat >"$work/send.py" <<'EOF'
