@@ -1,14 +1,17 @@
-# Shared set-up for the live end-to-end scripts: two network namespaces
-# joined by a veth pair (va in $ns_a, vb in $ns_b), a scratch directory
+# Shared set-up for the live end-to-end scripts: network namespaces joined
+# by a veth pair (by default va in $ns_a, vb in $ns_b), a scratch directory
 # $work, a cleanup on exit, and waits on the capture process.
 # Sourced, not run:  . "$(dirname "$0")/lib/common.sh"
 
 capture_pid=""
 _cleanup_cmds=()
 _fail_extra=()
+_netns=()
+_pair=()
 
 # netns_init <tag>: names $ns_a=<tag>-a and $ns_b=<tag>-b, makes $work and
-# removes the namespaces, $work and a running capture on exit.
+# removes the namespaces made by netns_add, $work and a running capture on
+# exit.
 netns_init() {
     tag=$1
     ns_a=$tag-a
@@ -29,8 +32,10 @@ _cleanup() {
     for c in "${_cleanup_cmds[@]}"; do
         eval "$c"
     done
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
+    local ns
+    for ns in "${_netns[@]}"; do
+        ip netns del "$ns" 2>/dev/null
+    done
     rm -rf "$work"
 }
 
@@ -55,33 +60,45 @@ fail() {
     exit 1
 }
 
-# netns_pair: creates $ns_a and $ns_b and the veth pair va/vb between
-# them; skips the test (exit 77) where that is not possible.
-netns_pair() {
-    ip netns add "$ns_a" || exit 77
-    ip netns add "$ns_b" || exit 77
-    ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
+# netns_add <ns>: creates a namespace, removed on exit; skips the test
+# (exit 77) where that is not possible.
+netns_add() {
+    _netns+=("$1")
+    ip netns add "$1" || exit 77
 }
 
-# netns_addr <a> <b> [<a6> <b6>]: IPv4 /24 addresses on va and vb, and
+# netns_pair [<ns1> <if1> <ns2> <if2>]: creates both namespaces and the
+# veth pair <if1>/<if2> between them (by default $ns_a va, $ns_b vb).
+# netns_addr and netns_up act on the last pair made.
+netns_pair() {
+    _pair=("${1:-$ns_a}" "${2:-va}" "${3:-$ns_b}" "${4:-vb}")
+    netns_add "${_pair[0]}"
+    netns_add "${_pair[2]}"
+    ip -n "${_pair[0]}" link add "${_pair[1]}" type veth peer name "${_pair[3]}" netns "${_pair[2]}" || exit 77
+}
+
+# netns_addr <a> <b> [<a6> <b6>]: IPv4 /24 addresses on the two ends, and
 # IPv6 /64 ones without duplicate address detection.
 netns_addr() {
-    ip -n "$ns_a" addr add "$1/24" dev va
-    ip -n "$ns_b" addr add "$2/24" dev vb
+    ip -n "${_pair[0]}" addr add "$1/24" dev "${_pair[1]}"
+    ip -n "${_pair[2]}" addr add "$2/24" dev "${_pair[3]}"
     if [ $# -ge 4 ]; then
-        ip -n "$ns_a" addr add "$3/64" dev va nodad
-        ip -n "$ns_b" addr add "$4/64" dev vb nodad
+        ip -n "${_pair[0]}" addr add "$3/64" dev "${_pair[1]}" nodad
+        ip -n "${_pair[2]}" addr add "$4/64" dev "${_pair[3]}" nodad
     fi
 }
 
-# netns_up [<link options>]: loopback, va and vb up.
+# netns_lo_up: loopback up in both namespaces of the pair.
+netns_lo_up() {
+    ip -n "${_pair[0]}" link set lo up
+    ip -n "${_pair[2]}" link set lo up
+}
+
+# netns_up [<link options>]: loopback and both ends up.
 netns_up() {
-    local ns
-    for ns in "$ns_a" "$ns_b"; do
-        ip -n "$ns" link set lo up
-    done
-    ip -n "$ns_a" link set va "$@" up
-    ip -n "$ns_b" link set vb "$@" up
+    netns_lo_up
+    ip -n "${_pair[0]}" link set "${_pair[1]}" "$@" up
+    ip -n "${_pair[2]}" link set "${_pair[3]}" "$@" up
 }
 
 # wait_for_banner [<errfile> [<pid>]]: waits up to 5 s for the capture's
