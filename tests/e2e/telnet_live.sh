@@ -12,47 +12,19 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=pstel$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
+. "$(dirname "$0")/lib/common.sh"
+netns_init pstel$$
 server_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    echo "--- server:"
-    cat "$work/server.log" 2>/dev/null
-    exit 1
-}
+register_cleanup '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null'
+fail_also server "$work/server.log"
 
 a4=192.0.2.1
 b4=192.0.2.2
 port=23
 
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
-ip -n "$ns_a" addr add $a4/24 dev va
-ip -n "$ns_b" addr add $b4/24 dev vb
-for ns in "$ns_a" "$ns_b"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_a" link set va up
-ip -n "$ns_b" link set vb up
+netns_pair
+netns_addr $a4 $b4
+netns_up
 
 # Each side waits for the other's message before it sends, so every message
 # is a segment of its own.
@@ -106,12 +78,7 @@ EOF
 
 ip netns exec "$ns_a" "$PACSIFT" -i va --immediate-mode -w "$work/telnet.pcap" "tcp port $port" 2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 ip netns exec "$ns_b" "$py" -I "$work/server.py" >"$work/server.log" 2>&1 &
 server_pid=$!
