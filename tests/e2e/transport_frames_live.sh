@@ -12,32 +12,10 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=pstrf$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
+. "$(dirname "$0")/lib/common.sh"
+netns_init pstrf$$
 
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
-
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
+netns_pair
 ip -n "$ns_a" link set va up
 ip -n "$ns_b" link set vb up
 mac_b=$(ip -n "$ns_b" -br link show vb | awk '{print $3}')
@@ -45,12 +23,7 @@ mac_b=$(ip -n "$ns_b" -br link show vb | awk '{print $3}')
 filter="ip proto 132 or ip proto 33 or ip proto 51 or ip proto 108 or ip6 proto 132 or ip6 proto 33"
 ip netns exec "$ns_b" "$PACSIFT" -i vb --immediate-mode -w "$work/frames.pcap" $filter 2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 cat >"$work/send.py" <<'PYEOF'
 import socket, struct, sys
