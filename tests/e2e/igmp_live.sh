@@ -15,30 +15,12 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psigmp$$
+. "$(dirname "$0")/lib/common.sh"
+netns_init psigmp$$
 ns_h=$tag-h
 ns_q=$tag-q
-work=$(mktemp -d)
-capture_pid=""
 member_pid=""
-
-cleanup() {
-    [ -n "$member_pid" ] && kill "$member_pid" 2>/dev/null
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_h" 2>/dev/null
-    ip netns del "$ns_q" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
+register_cleanup '[ -n "$member_pid" ] && kill "$member_pid" 2>/dev/null'
 
 # Checks that the printed text holds the given lines one after another.
 # Each line is literal text, except that # stands for a decimal number.
@@ -65,14 +47,9 @@ expect_lines() {
 h4=192.0.2.1
 q4=192.0.2.2
 
-ip netns add "$ns_h" || exit 77
-ip netns add "$ns_q" || exit 77
-ip -n "$ns_h" link add vh type veth peer name vq netns "$ns_q" || exit 77
-ip -n "$ns_h" addr add $h4/24 dev vh
-ip -n "$ns_q" addr add $q4/24 dev vq
-for ns in "$ns_h" "$ns_q"; do
-    ip -n "$ns" link set lo up
-done
+netns_pair "$ns_h" vh "$ns_q" vq
+netns_addr $h4 $q4
+netns_lo_up
 # Each change is reported once (robustness 1); a change still pending may
 # share a report with the next, so records are checked one by one.
 ip netns exec "$ns_h" sysctl -qw net.ipv4.igmp_qrv=1 2>/dev/null
@@ -81,12 +58,7 @@ ip -n "$ns_q" link set vq up
 
 ip netns exec "$ns_q" "$PACSIFT" -i vq --immediate-mode -w "$work/igmp.pcap" -U igmp 2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 # Checks that a line of the printed text holds each of the given texts.
 expect_in_line() {
