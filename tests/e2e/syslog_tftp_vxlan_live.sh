@@ -14,30 +14,12 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=pssl$$
+. "$(dirname "$0")/lib/common.sh"
+netns_init pssl$$
 ns_c=$tag-c
 ns_s=$tag-s
-work=$(mktemp -d)
-capture_pid=""
 server_pid=""
-
-cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_c" 2>/dev/null
-    ip netns del "$ns_s" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
+register_cleanup '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null'
 
 # The printed text must hold this line; # stands for a decimal number.
 expect_line() {
@@ -49,16 +31,9 @@ expect_line() {
 c4=192.0.2.1
 s4=192.0.2.2
 
-ip netns add "$ns_c" || exit 77
-ip netns add "$ns_s" || exit 77
-ip -n "$ns_c" link add vc type veth peer name vs netns "$ns_s" || exit 77
-ip -n "$ns_c" addr add $c4/24 dev vc
-ip -n "$ns_s" addr add $s4/24 dev vs
-for ns in "$ns_c" "$ns_s"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_c" link set vc up
-ip -n "$ns_s" link set vs up
+netns_pair "$ns_c" vc "$ns_s" vs
+netns_addr $c4 $s4
+netns_up
 
 # Syslog listener and TFTP server: three syslog messages, then one read
 # request answered from port 69 with one block, whose ACK ends the server.
@@ -91,12 +66,7 @@ fi
 ip netns exec "$ns_c" "$PACSIFT" -i vc --immediate-mode -w "$work/c.pcap" -U \
     "udp port 514 or udp port 69 or udp port 4789" 2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 sleep 0.5
 
 ip netns exec "$ns_c" logger --server $s4 --port 514 --udp --rfc3164 -p local3.warning -t pst "hello world" ||
