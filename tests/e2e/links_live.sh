@@ -16,19 +16,8 @@ command -v ip >/dev/null && command -v ping >/dev/null || { echo "needs ip and p
 command -v python3 >/dev/null || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=pslk$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/lib/common.sh"
+netns_init pslk$$
 
 out=$work/out.txt
 fail() {
@@ -46,12 +35,7 @@ start_capture() {
     : >"$out"
     "$@" >"$out" 2>"$work/capture.err" &
     capture_pid=$!
-    for _ in $(seq 50); do
-        grep -q "listening on" "$work/capture.err" 2>/dev/null && return 0
-        kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-        sleep 0.1
-    done
-    fail "no listening banner"
+    wait_for_banner || fail "no listening banner"
 }
 
 stop_capture() {
@@ -66,18 +50,11 @@ has_line() { grep -q -E -- "$1" "$out"; }
 a4=192.0.2.1
 b4=192.0.2.2
 
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
+netns_pair
 ip -n "$ns_a" link set va address 02:00:00:00:00:0a
 ip -n "$ns_b" link set vb address 02:00:00:00:00:0b
-ip -n "$ns_a" addr add $a4/24 dev va
-ip -n "$ns_b" addr add $b4/24 dev vb
-for ns in "$ns_a" "$ns_b"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_a" link set va up
-ip -n "$ns_b" link set vb up
+netns_addr $a4 $b4
+netns_up
 
 # --- The any device: Linux cooked captures.
 start_capture ip netns exec "$ns_b" "$PACSIFT" -i any -l -n -t -e --immediate-mode "icmp or arp"
