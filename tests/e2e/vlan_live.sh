@@ -9,28 +9,10 @@ set -u
 command -v ip >/dev/null || { echo "needs ip"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psvlan$$
-ns_a=$tag-a
-ns_b=$tag-b
-work=$(mktemp -d)
-capture_pid=""
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    ip netns del "$ns_b" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"; cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"; cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
+. "$(dirname "$0")/lib/common.sh"
+netns_init psvlan$$
 
-ip netns add "$ns_a" || exit 77
-ip netns add "$ns_b" || exit 77
-ip -n "$ns_a" link add va type veth peer name vb netns "$ns_b" || exit 77
+netns_pair
 ip -n "$ns_a" link set va address 02:00:5e:20:00:01
 ip -n "$ns_b" link set vb address 02:00:5e:20:00:02
 ip -n "$ns_a" link set va up
@@ -39,11 +21,7 @@ ip -n "$ns_b" link set vb up
 ip netns exec "$ns_b" "$PACSIFT" -i vb -c 2 -w "$work/vlan.pcap" vlan \
     2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
+wait_for_banner
 
 cat >"$work/send.py" <<'PY'
 import socket, struct, sys
@@ -68,8 +46,7 @@ s.send(dst + src + struct.pack("!HH", 0x88a8, (5 << 13) | 0x1000 | 200)
 PY
 sleep 0.3
 ip netns exec "$ns_a" /usr/bin/python3 -I "$work/send.py" || fail "sending the tagged frames"
-for _ in $(seq 50); do kill -0 "$capture_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$capture_pid" 2>/dev/null && fail "the capture did not end after two frames"
+wait_for_exit || fail "the capture did not end after two frames"
 capture_pid=""
 
 "$PACSIFT" -t -e -n -r "$work/vlan.pcap" >"$work/out.txt" 2>/dev/null || fail "printing the capture"
