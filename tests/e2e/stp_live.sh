@@ -9,34 +9,15 @@ set -u
 command -v ip >/dev/null || { echo "needs ip"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psstp$$
+. "$(dirname "$0")/lib/common.sh"
+netns_init psstp$$
 ns_br=$tag-b
-ns_a=$tag-a
-work=$(mktemp -d)
-capture_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    ip netns del "$ns_br" 2>/dev/null
-    ip netns del "$ns_a" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
 
 br_mac=02:00:5e:20:00:01
 port_mac=02:00:5e:20:00:02
 
-ip netns add "$ns_br" || exit 77
-ip netns add "$ns_a" || exit 77
+netns_add "$ns_br"
+netns_add "$ns_a"
 ip -n "$ns_br" link add br0 type bridge stp_state 1 priority 28672 hello_time 100 forward_delay 400 \
     max_age 1200 2>/dev/null || { echo "no bridge with STP"; exit 77; }
 ip -n "$ns_br" link set br0 address $br_mac
@@ -48,21 +29,12 @@ ip -n "$ns_a" link set lo up
 
 ip netns exec "$ns_a" "$PACSIFT" -i va -c 2 -w "$work/stp.pcap" stp 2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 ip -n "$ns_br" link set vb up
 ip -n "$ns_br" link set br0 up
 
-for _ in $(seq 100); do
-    kill -0 "$capture_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$capture_pid" 2>/dev/null && fail "no 2 BPDUs within 10 seconds"
+wait_for_exit "$capture_pid" 100 || fail "no 2 BPDUs within 10 seconds"
 wait "$capture_pid" || fail "the capture exited with status $?"
 capture_pid=""
 
