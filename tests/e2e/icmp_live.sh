@@ -16,30 +16,11 @@ for tool in ip ping traceroute python3; do
 done
 : "${PACSIFT:?}"
 
-tag=psicmp$$
+. "$(dirname "$0")/lib/common.sh"
+netns_init psicmp$$
 ns_c=$tag-c
 ns_r=$tag-r
 ns_s=$tag-s
-work=$(mktemp -d)
-capture_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    for ns in "$ns_c" "$ns_r" "$ns_s"; do
-        ip netns del "$ns" 2>/dev/null
-    done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*"
-    echo "--- printed:"
-    cat "$work/out.txt" 2>/dev/null
-    echo "--- capture stderr:"
-    cat "$work/capture.err" 2>/dev/null
-    exit 1
-}
 
 # Checks that the printed text holds the given lines one after another.
 # Each line is literal text, except that # stands for a decimal number and
@@ -79,7 +60,7 @@ nowhere4=203.0.113.5
 nowhere6=2001:db8:3::5
 
 for ns in "$ns_c" "$ns_r" "$ns_s"; do
-    ip netns add "$ns" || exit 77
+    netns_add "$ns"
     ip netns exec "$ns" sysctl -qw net.ipv6.conf.all.accept_dad=0 net.ipv6.conf.default.accept_dad=0
     ip -n "$ns" link set lo up
 done
@@ -111,12 +92,7 @@ ip -n "$ns_s" -6 route add default via $rs6
 ip netns exec "$ns_r" "$PACSIFT" -i rc --immediate-mode -w "$work/icmp.pcap" -U "icmp or icmp6 or udp" \
     2>"$work/capture.err" &
 capture_pid=$!
-for _ in $(seq 50); do
-    grep -q "listening on" "$work/capture.err" 2>/dev/null && break
-    kill -0 "$capture_pid" 2>/dev/null || fail "the capture ended early"
-    sleep 0.1
-done
-grep -q "listening on" "$work/capture.err" || fail "no listening banner"
+wait_for_banner || fail "no listening banner"
 
 ip -n "$ns_c" link set vc up
 # The client solicits a router once its link-local address is ready.
