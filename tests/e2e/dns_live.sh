@@ -13,21 +13,12 @@ for tool in ip dig dnsmasq; do
 done
 : "${PACSIFT:?}"
 
-tag=psdns$$
+. "$(dirname "$0")/lib/common.sh"
+netns_init psdns$$
 ns_c=$tag-c
 ns_s=$tag-s
-work=$(mktemp -d)
-capture_pid=""
 server_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-    ip netns del "$ns_c" 2>/dev/null
-    ip netns del "$ns_s" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+register_cleanup '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null'
 
 failures=0
 fail() {
@@ -46,16 +37,9 @@ fatal() {
 client=192.0.2.1
 server=192.0.2.2
 
-ip netns add "$ns_c" || exit 77
-ip netns add "$ns_s" || exit 77
-ip -n "$ns_c" link add va type veth peer name vb netns "$ns_s" || exit 77
-ip -n "$ns_c" addr add $client/24 dev va
-ip -n "$ns_s" addr add $server/24 dev vb
-for ns in "$ns_c" "$ns_s"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_c" link set va up
-ip -n "$ns_s" link set vb up
+netns_pair "$ns_c" va "$ns_s" vb
+netns_addr $client $server
+netns_up
 
 # The zone: names under example.test are answered locally (a name without
 # a record is NXDOMAIN), with a one-hour TTL.
