@@ -16,21 +16,12 @@ py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "needs python3"; exit 77; }
 : "${PACSIFT:?}"
 
-tag=psdhcp$$
+. "$(dirname "$0")/lib/common.sh"
+netns_init psdhcp$$
 ns_c=$tag-c
 ns_s=$tag-s
-work=$(mktemp -d)
-capture_pid=""
 server_pid=""
-
-cleanup() {
-    [ -n "$capture_pid" ] && kill "$capture_pid" 2>/dev/null
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
-    ip netns del "$ns_c" 2>/dev/null
-    ip netns del "$ns_s" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+register_cleanup '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null'
 
 failures=0
 fail() {
@@ -51,16 +42,10 @@ fatal() {
 mac=02:00:00:00:aa:01
 server=192.0.2.2
 
-ip netns add "$ns_c" || exit 77
-ip netns add "$ns_s" || exit 77
-ip -n "$ns_c" link add va type veth peer name vb netns "$ns_s" || exit 77
+netns_pair "$ns_c" va "$ns_s" vb
 ip -n "$ns_c" link set va address $mac
 ip -n "$ns_s" addr add $server/24 dev vb
-for ns in "$ns_c" "$ns_s"; do
-    ip -n "$ns" link set lo up
-done
-ip -n "$ns_c" link set va up
-ip -n "$ns_s" link set vb up
+netns_up
 
 ip netns exec "$ns_s" dnsmasq --no-daemon --conf-file=/dev/null --port=0 --interface=vb --bind-interfaces \
     --user=root --group=root --no-ping --dhcp-leasefile="$work/leases" --pid-file="$work/dnsmasq.pid" \
