@@ -1,5 +1,6 @@
-// Fuzzes the -F filter-file reader (remarks blanked to the end of the line)
-// and hands its text to the filter compiler, as the driver does.
+// Fuzzes the -F filter-file reader (remarks blanked to the end of the line).
+// The text is not compiled here: the compiler is libpcap's, and it resolves
+// host names in the filter, which would make the run wait on the network.
 #include "driver/driver.h"
 
 #include <sys/mman.h>
@@ -37,10 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (text[size] != '\0')
         abort();
 
-    static pcap_t *dead = pcap_open_dead(DLT_EN10MB, 262144);
-    bpf_program program;
-    if (pcap_compile(dead, &program, text, 1, 0) == 0)
-        pcap_freecode(&program);
     free(text);
     return 0;
 }
