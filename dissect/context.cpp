@@ -20,14 +20,15 @@ namespace {
 
 constexpr size_t output_capacity = 1 << 16;
 char output_buffer[output_capacity];
-size_t output_used;
+char *output_pos = output_buffer;                         // next free byte
+char *const output_limit = output_buffer + output_capacity;
 bool output_line_buffered;
 
 void output_drain()
 {
-    if (output_used != 0) {
-        fwrite(output_buffer, 1, output_used, stdout);
-        output_used = 0;
+    if (output_pos != output_buffer) {
+        fwrite(output_buffer, 1, size_t(output_pos - output_buffer), stdout);
+        output_pos = output_buffer;
     }
 }
 
@@ -48,86 +49,185 @@ void flush_output()
 
 void output_write(const char *text, size_t n)
 {
-    if (n > output_capacity - output_used) {
+    if (n > size_t(output_limit - output_pos)) {
         output_drain();
         if (n > output_capacity) {
             fwrite(text, 1, n, stdout);
             return;
         }
     }
-    memcpy(output_buffer + output_used, text, n);
-    output_used += n;
+    memcpy(output_pos, text, n);
+    output_pos += n;
 }
 
 size_t output_take(char *dst, size_t size)
 {
-    size_t n = output_used < size ? output_used : size;
+    size_t used = size_t(output_pos - output_buffer);
+    size_t n = used < size ? used : size;
     memcpy(dst, output_buffer, n);
-    memmove(output_buffer, output_buffer + n, output_used - n);
-    output_used -= n;
+    memmove(output_buffer, output_buffer + n, used - n);
+    output_pos -= n;
     return n;
 }
 
 void output_discard()
 {
-    output_used = 0;
+    output_pos = output_buffer;
 }
 
 namespace {
 
-inline void out_char(char c, int &count)
+// The formatter writes through a cursor into the output buffer held in
+// registers for the whole call; `room` makes space for a bounded piece and
+// `put` copies a piece of any length, draining the buffer as it fills.
+struct cursor {
+    char *d;            // next byte to write
+    char *start;        // where this call's text began in the buffer
+    size_t drained;     // this call's bytes already written out
+};
+
+[[gnu::noinline]] void drain_at(cursor &k)
 {
-    if (output_used == output_capacity)
-        output_drain();
-    output_buffer[output_used++] = c;
-    ++count;
+    k.drained += size_t(k.d - k.start);
+    output_pos = k.d;
+    output_drain();
+    k.d = k.start = output_pos;
 }
 
-inline void out_fill(char c, int n, int &count)
+// Every number conversion fits in this many bytes (before padding).
+constexpr size_t number_room = 48;
+
+inline void room(cursor &k, size_t n)
 {
-    while (n-- > 0)
-        out_char(c, count);
+    if (size_t(output_limit - k.d) < n) [[unlikely]]
+        drain_at(k);
 }
 
-inline void out_text(const char *t, size_t n, int &count)
+// Copies n bytes; short pieces with a few overlapping word moves.
+inline void copy_short(char *d, const char *s, size_t n)
 {
-    if (n <= 16 && n <= output_capacity - output_used) {
-        char *d = output_buffer + output_used;
-        for (size_t i = 0; i < n; ++i)
-            d[i] = t[i];
-        output_used += n;
+    if (n >= 8) {
+        uint64_t a, b;
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        memcpy(&a, s, 4);
+        memcpy(&b, s + n - 4, 4);
+        memcpy(d, &a, 4);
+        memcpy(d + n - 4, &b, 4);
+    } else if (n != 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
+[[gnu::noinline]] void put_long(cursor &k, const char *s, size_t n)
+{
+    while (n != 0) {
+        size_t free = size_t(output_limit - k.d);
+        if (free == 0) {
+            drain_at(k);
+            continue;
+        }
+        size_t m = n < free ? n : free;
+        memcpy(k.d, s, m);
+        k.d += m;
+        s += m;
+        n -= m;
+    }
+}
+
+inline void put(cursor &k, const char *s, size_t n)
+{
+    if (n <= 16 && size_t(output_limit - k.d) >= 16) [[likely]] {
+        copy_short(k.d, s, n);
+        k.d += n;
     } else {
-        output_write(t, n);
+        put_long(k, s, n);
     }
-    count += int(n);
 }
 
-// A NUL-terminated text, copied in one pass.
-inline void out_cstr(const char *t, int &count)
+inline void put_char(cursor &k, char c)
 {
-    const char *start = t;
-    while (*t != '\0') {
-        if (output_used == output_capacity)
-            output_drain();
-        output_buffer[output_used++] = *t++;
-    }
-    count += int(t - start);
+    room(k, 1);
+    *k.d++ = c;
 }
 
-// An unsigned number in base 10 or 16, zero-padded to width digits.
-inline void out_uint(unsigned v, unsigned base, int width, int &count)
+inline void fill(cursor &k, char c, int n)
 {
-    char digits[16];
-    char *end = digits + sizeof digits;
-    char *p = end;
-    const char *set = "0123456789abcdef";
+    while (n > 0) {
+        room(k, 1);
+        size_t free = size_t(output_limit - k.d);
+        size_t m = size_t(n) < free ? size_t(n) : free;
+        memset(k.d, c, m);
+        k.d += m;
+        n -= int(m);
+    }
+}
+
+constexpr char digit_pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline int decimal_digits(uint32_t v)
+{
+    if (v < 10) return 1;
+    if (v < 100) return 2;
+    if (v < 1000) return 3;
+    if (v < 10000) return 4;
+    if (v < 100000) return 5;
+    if (v < 1000000) return 6;
+    if (v < 10000000) return 7;
+    if (v < 100000000) return 8;
+    if (v < 1000000000) return 9;
+    return 10;
+}
+
+// Writes v in decimal, at least `width` digits (zero-padded), at d; returns
+// the end.  The caller has made number_room bytes of room.
+inline char *write_decimal(char *d, uint32_t v, int width)
+{
+    int n = decimal_digits(v);
+    while (width > n) {
+        *d++ = '0';
+        --width;
+    }
+    char *p = d + n;
+    while (v >= 100) {
+        unsigned r = v % 100;
+        v /= 100;
+        p -= 2;
+        p[0] = digit_pairs[2 * r];
+        p[1] = digit_pairs[2 * r + 1];
+    }
+    if (v >= 10) {
+        p[-2] = digit_pairs[2 * v];
+        p[-1] = digit_pairs[2 * v + 1];
+    } else {
+        p[-1] = char('0' + v);
+    }
+    return d + n;
+}
+
+inline char *write_hex(char *d, uint32_t v, int width)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    int n = v == 0 ? 1 : (32 - __builtin_clz(v) + 3) / 4;
+    while (width > n) {
+        *d++ = '0';
+        --width;
+    }
+    char *p = d + n;
     do {
-        *--p = set[v % base];
-        v /= base;
+        *--p = hex[v & 0xf];
+        v >>= 4;
     } while (v != 0);
-    while (end - p < width && p > digits)
-        *--p = '0';
-    out_text(p, size_t(end - p), count);
+    return d + n;
 }
 
 struct conversion {
@@ -137,8 +237,8 @@ struct conversion {
 };
 
 // Emits an integer conversion: digits already in [digits, digits+ndigits).
-void out_number(const conversion &cv, const char *prefix, size_t nprefix, const char *digits, int ndigits,
-                int &count)
+void put_number(cursor &k, const conversion &cv, const char *prefix, size_t nprefix, const char *digits,
+                int ndigits)
 {
     int zeros = 0;
     if (cv.precision >= 0) {
@@ -148,262 +248,358 @@ void out_number(const conversion &cv, const char *prefix, size_t nprefix, const 
     int total = int(nprefix) + zeros + ndigits;
     int pad = cv.width > total ? cv.width - total : 0;
     if (!cv.left && !(cv.zero && cv.precision < 0))
-        out_fill(' ', pad, count);
-    out_text(prefix, nprefix, count);
+        fill(k, ' ', pad);
+    put(k, prefix, nprefix);
     if (!cv.left && cv.zero && cv.precision < 0)
-        out_fill('0', pad, count);
-    out_fill('0', zeros, count);
-    out_text(digits, size_t(ndigits), count);
+        fill(k, '0', pad);
+    fill(k, '0', zeros);
+    put(k, digits, size_t(ndigits));
     if (cv.left)
-        out_fill(' ', pad, count);
+        fill(k, ' ', pad);
 }
+
+// The general conversion, from just after the '%': flags, width,
+// precision, length modifiers.  Returns the position after it, or nullptr
+// at a format that ends inside the conversion.
+[[gnu::noinline]] const char *general_conversion(cursor &k, const char *percent, va_list *app)
+{
+    const char *s = percent + 1;
+    conversion cv;
+    for (;; ++s) {
+        if (*s == '-')
+            cv.left = true;
+        else if (*s == '0')
+            cv.zero = true;
+        else if (*s == '+')
+            cv.plus = true;
+        else if (*s == ' ')
+            cv.space = true;
+        else if (*s == '#')
+            cv.alt = true;
+        else
+            break;
+    }
+    if (*s == '*') {
+        cv.width = va_arg(*app, int);
+        if (cv.width < 0) {
+            cv.left = true;
+            cv.width = -cv.width;
+        }
+        ++s;
+    } else {
+        while (*s >= '0' && *s <= '9')
+            cv.width = cv.width * 10 + (*s++ - '0');
+    }
+    if (*s == '.') {
+        ++s;
+        cv.precision = 0;
+        if (*s == '*') {
+            cv.precision = va_arg(*app, int);
+            ++s;
+        } else {
+            while (*s >= '0' && *s <= '9')
+                cv.precision = cv.precision * 10 + (*s++ - '0');
+        }
+    }
+    int longs = 0, shorts = 0;
+    bool size = false, long_double = false;
+    for (;; ++s) {
+        if (*s == 'L')
+            long_double = true;
+        else if (*s == 'l')
+            ++longs;
+        else if (*s == 'h')
+            ++shorts;
+        else if (*s == 'z' || *s == 'j' || *s == 't')
+            size = true;
+        else
+            break;
+    }
+    char conv = *s;
+    if (conv == '\0')
+        return nullptr;
+    ++s;
+    switch (conv) {
+    case '%':
+        put_char(k, '%');
+        break;
+    case 'c': {
+        char ch = char(va_arg(*app, int));
+        if (!cv.left)
+            fill(k, ' ', cv.width - 1);
+        put_char(k, ch);
+        if (cv.left)
+            fill(k, ' ', cv.width - 1);
+        break;
+    }
+    case 's': {
+        const char *t = va_arg(*app, const char *);
+        if (t == nullptr)
+            t = "(null)";
+        size_t n = cv.precision >= 0 ? strnlen(t, size_t(cv.precision)) : strlen(t);
+        int pad = cv.width > int(n) ? cv.width - int(n) : 0;
+        if (!cv.left)
+            fill(k, ' ', pad);
+        put(k, t, n);
+        if (cv.left)
+            fill(k, ' ', pad);
+        break;
+    }
+    case 'd':
+    case 'i': {
+        long long v;
+        if (longs >= 2)
+            v = va_arg(*app, long long);
+        else if (longs == 1 || size)
+            v = va_arg(*app, long);
+        else
+            v = va_arg(*app, int);
+        if (shorts == 1)
+            v = short(v);
+        else if (shorts >= 2)
+            v = static_cast<signed char>(v);
+        char sign = v < 0 ? '-' : cv.plus ? '+' : cv.space ? ' ' : '\0';
+        unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v)
+                                     : static_cast<unsigned long long>(v);
+        char digits[24];
+        int nd = 0;
+        char *end = digits + sizeof digits;
+        if (!(u == 0 && cv.precision == 0)) {
+            do {
+                *--end = char('0' + u % 10);
+                u /= 10;
+                ++nd;
+            } while (u != 0);
+        }
+        put_number(k, cv, &sign, sign != '\0' ? 1 : 0, end, nd);
+        break;
+    }
+    case 'u':
+    case 'x':
+    case 'X':
+    case 'o': {
+        unsigned long long u;
+        if (longs >= 2) {
+            u = va_arg(*app, unsigned long long);
+        } else if (longs == 1 || size) {
+            u = va_arg(*app, unsigned long);
+        } else {
+            u = va_arg(*app, unsigned);
+        }
+        if (shorts == 1)
+            u = static_cast<unsigned short>(u);
+        else if (shorts >= 2)
+            u = static_cast<unsigned char>(u);
+        const char *set = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+        unsigned base = conv == 'o' ? 8 : conv == 'u' ? 10 : 16;
+        char digits[24];
+        int nd = 0;
+        char *end = digits + sizeof digits;
+        bool was_zero = u == 0;
+        if (!(u == 0 && cv.precision == 0)) {
+            do {
+                *--end = set[u % base];
+                u /= base;
+                ++nd;
+            } while (u != 0);
+        }
+        const char *prefix = "";
+        size_t np = 0;
+        if (cv.alt && base == 16 && !was_zero) {
+            prefix = conv == 'X' ? "0X" : "0x";
+            np = 2;
+        } else if (cv.alt && base == 8 && (nd == 0 || *end != '0')) {
+            *--end = '0';
+            ++nd;
+        }
+        put_number(k, cv, prefix, np, end, nd);
+        break;
+    }
+    case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': case 'p': {
+        // Rebuild this one conversion with its widths already read.
+        char one[32];
+        int n = 0;
+        one[n++] = '%';
+        if (cv.left) one[n++] = '-';
+        if (cv.zero) one[n++] = '0';
+        if (cv.plus) one[n++] = '+';
+        if (cv.space) one[n++] = ' ';
+        if (cv.alt) one[n++] = '#';
+        n += snprintf(one + n, sizeof one - size_t(n), "%d", cv.width);
+        if (cv.precision >= 0)
+            n += snprintf(one + n, sizeof one - size_t(n), ".%d", cv.precision);
+        if (long_double && conv != 'p')
+            one[n++] = 'L';
+        one[n++] = conv;
+        one[n] = '\0';
+        char text[512];
+        int len;
+        if (conv == 'p')
+            len = snprintf(text, sizeof text, one, va_arg(*app, void *));
+        else if (long_double)
+            len = snprintf(text, sizeof text, one, va_arg(*app, long double));
+        else
+            len = snprintf(text, sizeof text, one, va_arg(*app, double));
+        if (len > 0)
+            put(k, text, size_t(len) < sizeof text ? size_t(len) : sizeof text - 1);
+        break;
+    }
+    default:
+        // An unknown conversion prints as it stands.
+        put(k, percent, size_t(s - percent));
+        break;
+    }
+    return s;
+}
+
+// Copies text up to its terminating NUL (and, for a format's literal run,
+// up to the first '%'), eight bytes at a time: aligned 8-byte loads never
+// cross into another page, so reading the rest of the word that holds the
+// terminator is safe; bytes copied past the stop are overwritten by what
+// follows.  Returns the position of the stop byte.  The address sanitizer
+// would report the word reads beyond a string's end, so the checked build
+// copies byte by byte.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACSIFT_ASAN 1
+#endif
+#endif
+#if defined(PACSIFT_CHECKED) || defined(__SANITIZE_ADDRESS__) || defined(PACSIFT_ASAN) || \
+    __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#define PACSIFT_WORD_COPY 0
+#else
+#define PACSIFT_WORD_COPY 1
+#endif
+
+#if PACSIFT_WORD_COPY
+constexpr uint64_t ones = 0x0101010101010101ull;
+constexpr uint64_t highs = 0x8080808080808080ull;
+
+template <bool StopAtPercent>
+inline uint64_t stop_bytes(uint64_t w)
+{
+    uint64_t zero = (w - ones) & ~w & highs;
+    if constexpr (StopAtPercent) {
+        uint64_t x = w ^ (ones * '%');
+        zero |= (x - ones) & ~x & highs;
+    }
+    return zero;
+}
+
+template <bool StopAtPercent>
+const char *copy_text(cursor &k, const char *s)
+{
+    uintptr_t offset = reinterpret_cast<uintptr_t>(s) & 7;
+    const char *aligned = s - offset;
+    for (;;) {
+        if (output_limit - k.d < 8) [[unlikely]]
+            drain_at(k);
+        uint64_t w;
+        memcpy(&w, __builtin_assume_aligned(aligned, 8), 8);
+        w >>= 8 * offset;                  // the bytes from s on; zeros above
+        uint64_t stop = stop_bytes<StopAtPercent>(w);
+        unsigned valid = unsigned(8 - offset);
+        unsigned n = stop != 0 ? unsigned(__builtin_ctzll(stop)) / 8 : 8;
+        memcpy(k.d, &w, 8);
+        if (n < valid) {
+            k.d += n;
+            return s + n;
+        }
+        k.d += valid;
+        s += valid;
+        aligned += 8;
+        offset = 0;
+    }
+}
+#else
+template <bool StopAtPercent>
+const char *copy_text(cursor &k, const char *s)
+{
+    for (;; ++s) {
+        char c = *s;
+        if (c == '\0' || (StopAtPercent && c == '%'))
+            return s;
+        put_char(k, c);
+    }
+}
+#endif
 
 } // namespace
 
 // Formats printer output straight into the output buffer, in one pass.  The
-// integer, character and string conversions with their flags, widths,
-// precisions and length modifiers are done here; a floating-point or
-// pointer conversion is handed, alone, to the C library.
-static int output_vformat(const char *fmt, va_list ap)
+// plain %s, %u, %d, %x, %c, %.*s and %0Nx/%0Nu forms are done inline; the
+// other integer, character and string conversions with their flags, widths,
+// precisions and length modifiers by general_conversion; a floating-point
+// or pointer conversion is handed, alone, to the C library.
+static inline int output_vformat(const char *fmt, va_list *app)
 {
-    int count = 0;
+    cursor k{output_pos, output_pos, 0};
     const char *s = fmt;
-    while (*s != '\0') {
-        const char *run = s;
-        while (*s != '\0' && *s != '%')
-            ++s;
-        if (s != run)
-            out_text(run, size_t(s - run), count);
+    for (;;) {
+        s = copy_text<true>(k, s);
         if (*s == '\0')
             break;
-        const char *percent = s++;
 
-        // The common plain forms: %s, %u, %d, %x, %c and %0Nx/%0Nu/%0Nd.
-        char c0 = s[0];
+        char c0 = s[1];
         if (c0 == 's') {
-            const char *t = va_arg(ap, const char *);
-            out_cstr(t != nullptr ? t : "(null)", count);
-            ++s;
+            const char *t = va_arg(*app, const char *);
+            copy_text<false>(k, t != nullptr ? t : "(null)");
+            s += 2;
             continue;
         }
-        if (c0 == 'u' || c0 == 'x') {
-            out_uint(va_arg(ap, unsigned), c0 == 'u' ? 10 : 16, 0, count);
-            ++s;
+        if (c0 == 'u' || c0 == 'd') {
+            room(k, number_room);
+            if (c0 == 'u') {
+                k.d = write_decimal(k.d, va_arg(*app, unsigned), 0);
+            } else {
+                int v = va_arg(*app, int);
+                if (v < 0)
+                    *k.d++ = '-';
+                k.d = write_decimal(k.d, v < 0 ? 0u - unsigned(v) : unsigned(v), 0);
+            }
+            s += 2;
             continue;
         }
-        if (c0 == 'd') {
-            int v = va_arg(ap, int);
-            if (v < 0)
-                out_char('-', count);
-            out_uint(v < 0 ? 0u - unsigned(v) : unsigned(v), 10, 0, count);
-            ++s;
+        if (c0 == 'x') {
+            room(k, number_room);
+            k.d = write_hex(k.d, va_arg(*app, unsigned), 0);
+            s += 2;
             continue;
         }
         if (c0 == 'c') {
-            out_char(char(va_arg(ap, int)), count);
-            ++s;
+            put_char(k, char(va_arg(*app, int)));
+            s += 2;
             continue;
         }
-        if (c0 == '0' && s[1] >= '1' && s[1] <= '9' && (s[2] == 'x' || s[2] == 'u')) {
-            out_uint(va_arg(ap, unsigned), s[2] == 'u' ? 10 : 16, s[1] - '0', count);
-            s += 3;
+        if (c0 == '0' && s[2] >= '1' && s[2] <= '9' && (s[3] == 'x' || s[3] == 'u')) {
+            room(k, number_room);
+            unsigned v = va_arg(*app, unsigned);
+            k.d = s[3] == 'u' ? write_decimal(k.d, v, s[2] - '0') : write_hex(k.d, v, s[2] - '0');
+            s += 4;
             continue;
         }
-
-        conversion cv;
-        for (;; ++s) {
-            if (*s == '-')
-                cv.left = true;
-            else if (*s == '0')
-                cv.zero = true;
-            else if (*s == '+')
-                cv.plus = true;
-            else if (*s == ' ')
-                cv.space = true;
-            else if (*s == '#')
-                cv.alt = true;
-            else
-                break;
-        }
-        if (*s == '*') {
-            cv.width = va_arg(ap, int);
-            if (cv.width < 0) {
-                cv.left = true;
-                cv.width = -cv.width;
-            }
-            ++s;
-        } else {
-            while (*s >= '0' && *s <= '9')
-                cv.width = cv.width * 10 + (*s++ - '0');
-        }
-        if (*s == '.') {
-            ++s;
-            cv.precision = 0;
-            if (*s == '*') {
-                cv.precision = va_arg(ap, int);
-                ++s;
-            } else {
-                while (*s >= '0' && *s <= '9')
-                    cv.precision = cv.precision * 10 + (*s++ - '0');
-            }
-        }
-        int longs = 0, shorts = 0;
-        bool size = false, long_double = false;
-        for (;; ++s) {
-            if (*s == 'L')
-                long_double = true;
-            else if (*s == 'l')
-                ++longs;
-            else if (*s == 'h')
-                ++shorts;
-            else if (*s == 'z' || *s == 'j' || *s == 't')
-                size = true;
-            else
-                break;
-        }
-        char conv = *s;
-        if (conv == '\0')
-            break;
-        ++s;
-        switch (conv) {
-        case '%':
-            out_char('%', count);
-            break;
-        case 'c': {
-            char ch = char(va_arg(ap, int));
-            if (!cv.left)
-                out_fill(' ', cv.width - 1, count);
-            out_char(ch, count);
-            if (cv.left)
-                out_fill(' ', cv.width - 1, count);
-            break;
-        }
-        case 's': {
-            const char *t = va_arg(ap, const char *);
+        if (c0 == '.' && s[2] == '*' && s[3] == 's') {
+            int precision = va_arg(*app, int);
+            const char *t = va_arg(*app, const char *);
             if (t == nullptr)
                 t = "(null)";
-            size_t n = cv.precision >= 0 ? strnlen(t, size_t(cv.precision)) : strlen(t);
-            int pad = cv.width > int(n) ? cv.width - int(n) : 0;
-            if (!cv.left)
-                out_fill(' ', pad, count);
-            out_text(t, n, count);
-            if (cv.left)
-                out_fill(' ', pad, count);
-            break;
+            put(k, t, precision >= 0 ? strnlen(t, size_t(precision)) : strlen(t));
+            s += 4;
+            continue;
         }
-        case 'd':
-        case 'i': {
-            long long v;
-            if (longs >= 2)
-                v = va_arg(ap, long long);
-            else if (longs == 1 || size)
-                v = va_arg(ap, long);
-            else
-                v = va_arg(ap, int);
-            if (shorts == 1)
-                v = short(v);
-            else if (shorts >= 2)
-                v = static_cast<signed char>(v);
-            char sign = v < 0 ? '-' : cv.plus ? '+' : cv.space ? ' ' : '\0';
-            unsigned long long u = v < 0 ? 0ull - static_cast<unsigned long long>(v)
-                                         : static_cast<unsigned long long>(v);
-            char digits[24];
-            int nd = 0;
-            char *end = digits + sizeof digits;
-            if (!(u == 0 && cv.precision == 0)) {
-                do {
-                    *--end = char('0' + u % 10);
-                    u /= 10;
-                    ++nd;
-                } while (u != 0);
-            }
-            out_number(cv, &sign, sign != '\0' ? 1 : 0, end, nd, count);
+        s = general_conversion(k, s, app);
+        if (s == nullptr)
             break;
-        }
-        case 'u':
-        case 'x':
-        case 'X':
-        case 'o': {
-            unsigned long long u;
-            if (longs >= 2) {
-                u = va_arg(ap, unsigned long long);
-            } else if (longs == 1 || size) {
-                u = va_arg(ap, unsigned long);
-            } else {
-                u = va_arg(ap, unsigned);
-            }
-            if (shorts == 1)
-                u = static_cast<unsigned short>(u);
-            else if (shorts >= 2)
-                u = static_cast<unsigned char>(u);
-            const char *set = conv == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
-            unsigned base = conv == 'o' ? 8 : conv == 'u' ? 10 : 16;
-            char digits[24];
-            int nd = 0;
-            char *end = digits + sizeof digits;
-            bool was_zero = u == 0;
-            if (!(u == 0 && cv.precision == 0)) {
-                do {
-                    *--end = set[u % base];
-                    u /= base;
-                    ++nd;
-                } while (u != 0);
-            }
-            const char *prefix = "";
-            size_t np = 0;
-            if (cv.alt && base == 16 && !was_zero) {
-                prefix = conv == 'X' ? "0X" : "0x";
-                np = 2;
-            } else if (cv.alt && base == 8 && (nd == 0 || *end != '0')) {
-                *--end = '0';
-                ++nd;
-            }
-            out_number(cv, prefix, np, end, nd, count);
-            break;
-        }
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A': case 'p': {
-            // Rebuild this one conversion with its widths already read.
-            char one[32];
-            int n = 0;
-            one[n++] = '%';
-            if (cv.left) one[n++] = '-';
-            if (cv.zero) one[n++] = '0';
-            if (cv.plus) one[n++] = '+';
-            if (cv.space) one[n++] = ' ';
-            if (cv.alt) one[n++] = '#';
-            n += snprintf(one + n, sizeof one - size_t(n), "%d", cv.width);
-            if (cv.precision >= 0)
-                n += snprintf(one + n, sizeof one - size_t(n), ".%d", cv.precision);
-            if (long_double && conv != 'p')
-                one[n++] = 'L';
-            one[n++] = conv;
-            one[n] = '\0';
-            char text[512];
-            int len;
-            if (conv == 'p')
-                len = snprintf(text, sizeof text, one, va_arg(ap, void *));
-            else if (long_double)
-                len = snprintf(text, sizeof text, one, va_arg(ap, long double));
-            else
-                len = snprintf(text, sizeof text, one, va_arg(ap, double));
-            if (len > 0)
-                out_text(text, size_t(len) < sizeof text ? size_t(len) : sizeof text - 1, count);
-            break;
-        }
-        default:
-            // An unknown conversion prints as it stands.
-            out_text(percent, size_t(s - percent), count);
-            break;
-        }
     }
-    return count;
+    output_pos = k.d;
+    return int(k.drained + size_t(k.d - k.start));
 }
 
 int context_print(dissect_context *, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    int n = output_vformat(fmt, ap);
+    int n = output_vformat(fmt, &ap);
     va_end(ap);
     return n;
 }

@@ -41,24 +41,46 @@ inline bool flag_row_matches(uint32_t row_value, uint32_t flags)
     return (row_value & (row_value - 1)) == 0 && (flags & row_value) != 0;
 }
 
+// The names are composed into the shared buffer; the same flags of the same
+// table (TCP's on nearly every segment) come from the text already there.
 const char *flag_names_with(const value_name_table *table, const char *default_fmt, uint32_t flags,
                             const char *separator)
 {
+    static const value_name_table *last_table;
+    static const char *last_default;
+    static const char *last_separator;
+    static uint32_t last_flags;
     char *buf = flag_names_text;
+    if (table != nullptr && table == last_table && flags == last_flags && default_fmt == last_default &&
+        separator == last_separator)
+        return buf;
+    last_table = nullptr;
+
     buf[0] = '\0';
     bool any = false;
     if (table != nullptr) {
+        char *end = buf;
+        const char *limit = buf + flag_names_size - 1;
         for (const value_name_table *row = table; row->name != nullptr; ++row) {
             if (!flag_row_matches(row->value, flags))
                 continue;
             if (any)
-                bounded_append(buf, separator, flag_names_size);
-            bounded_append(buf, row->name, flag_names_size);
+                for (const char *t = separator; *t != '\0' && end < limit; ++t)
+                    *end++ = *t;
+            for (const char *t = row->name; *t != '\0' && end < limit; ++t)
+                *end++ = *t;
             any = true;
         }
+        *end = '\0';
     }
-    if (!any)
+    if (!any) {
         snprintf(buf, flag_names_size, default_fmt != nullptr ? default_fmt : "#%08x", flags);
+        return buf;
+    }
+    last_table = table;
+    last_default = default_fmt;
+    last_separator = separator;
+    last_flags = flags;
     return buf;
 }
 

@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Collects printable text and hands it to the print callback in blocks.
@@ -163,23 +167,29 @@ int print_unknown_data(dissect_context *ctx, const uint8_t *bytes, const char *i
 unsigned next_text_token(dissect_context *ctx, const uint8_t *bytes, unsigned start, unsigned length,
                          char *token)
 {
-    unsigned idx = start;
-    size_t n = 0;
-    for (; idx < length; ++idx) {
-        if (!bytes_available(ctx, bytes + idx, 1))
-            return 0;
-        uint8_t c = get_u8(bytes + idx);
-        if (!is_ascii(c) || (!is_blank(c) && !is_printable(c)))
-            return 0;
-        if (is_blank(c))
-            break;
-        if (n == token_limit)
-            return 0;
-        token[n++] = char(c);
-    }
-    token[n] = '\0';
-    if (n == 0)
+    if (start >= length)
         return 0;
+    // The token's bytes are printable and not blank; the scan stops one
+    // byte past the longest token allowed.
+    size_t captured = bytes_left(ctx, bytes + start);
+    size_t limit = length - start < captured ? length - start : captured;
+    size_t scan = limit < token_limit + 1 ? limit : token_limit + 1;
+    const uint8_t *text = get_span(bytes + start, scan);
+    size_t n = 0;
+    while (n < scan && text[n] > ' ' && text[n] < 0x7f)
+        ++n;
+    if (n > token_limit || n == 0)
+        return 0;
+    if (n == limit) {
+        // The token ends at the length, or the capture ended inside it.
+        if (start + n < length)
+            return 0;
+    } else if (!is_blank(text[n])) {
+        return 0;
+    }
+    memcpy(token, text, n);
+    token[n] = '\0';
+    unsigned idx = start + unsigned(n);
     for (; idx < length && bytes_available(ctx, bytes + idx, 1); ++idx) {
         uint8_t c = get_u8(bytes + idx);
         if (c == '\r' || c == '\n' || !is_ascii(c) || !is_blank(c))
@@ -188,28 +198,63 @@ unsigned next_text_token(dissect_context *ctx, const uint8_t *bytes, unsigned st
     return idx;
 }
 
+namespace {
+
+// The number of leading bytes of [p, p+n) that may stand in a text line:
+// printable ASCII and tab.
+size_t line_text_prefix(const uint8_t *p, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i below = _mm_set1_epi8(0x1f);
+    const __m128i del = _mm_set1_epi8(0x7f);
+    const __m128i tab = _mm_set1_epi8('\t');
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Signed compare: bytes of 0x80 and above are negative, so not above 0x1f.
+        __m128i ok = _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, below)),
+                                  _mm_cmpeq_epi8(v, tab));
+        unsigned mask = unsigned(_mm_movemask_epi8(ok));
+        if (mask != 0xffff)
+            return i + unsigned(__builtin_ctz(~mask));
+    }
+#endif
+    for (; i < n; ++i) {
+        uint8_t c = p[i];
+        if (!((c >= 0x20 && c < 0x7f) || c == '\t'))
+            break;
+    }
+    return i;
+}
+
+} // namespace
+
 unsigned print_text_line(dissect_context *ctx, const char *protocol, const char *prefix, const uint8_t *bytes,
                          unsigned start, unsigned length)
 {
     unsigned idx = start;
-    for (; idx < length && bytes_available(ctx, bytes + idx, 1); ++idx) {
-        uint8_t c = get_u8(bytes + idx);
-        if (c == '\n') {
-            print_line_text(ctx, prefix, bytes, start, idx);
-            return idx + 1;
-        }
-        if (c == '\r') {
+    if (start < length) {
+        size_t captured = bytes_left(ctx, bytes + start);
+        size_t limit = length - start < captured ? length - start : captured;
+        const uint8_t *text = get_span(bytes + start, limit);
+        idx = start + unsigned(line_text_prefix(text, limit));
+        if (idx - start < limit) {
+            uint8_t c = text[idx - start];
+            if (c == '\n') {
+                print_line_text(ctx, prefix, bytes, start, idx);
+                return idx + 1;
+            }
+            if (c != '\r')
+                return 0;
             if (idx + 1 >= length)
                 return 0;
-            if (!bytes_available(ctx, bytes + idx + 1, 1))
-                break;
-            if (get_u8(bytes + idx + 1) != '\n')
-                return 0;
-            print_line_text(ctx, prefix, bytes, start, idx);
-            return idx + 2;
+            if (bytes_available(ctx, bytes + idx + 1, 1)) {
+                if (get_u8(bytes + idx + 1) != '\n')
+                    return 0;
+                print_line_text(ctx, prefix, bytes, start, idx);
+                return idx + 2;
+            }
         }
-        if (!is_ascii(c) || (!is_printable(c) && c != '\t'))
-            return 0;
     }
     // The length or the capture ended before the line did.
     print_line_text(ctx, prefix, bytes, start, idx);

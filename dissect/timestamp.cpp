@@ -42,6 +42,31 @@ inline char *put_decimal(char *out, uint64_t v, int min_digits)
     return out;
 }
 
+constexpr char digit_pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The fraction in exactly `digits` (6 or 9) digits when it fits, as it does
+// for every well-formed time stamp; longer values take the general path.
+inline char *put_fraction(char *out, uint32_t v, int digits)
+{
+    uint32_t limit = digits == 9 ? 1000000000u : 1000000u;
+    if (v >= limit)
+        return put_decimal(out, v, digits);
+    char *p = out + digits;
+    for (int i = 0; i < digits / 2; ++i) {
+        unsigned r = v % 100;
+        v /= 100;
+        p -= 2;
+        p[0] = digit_pairs[2 * r];
+        p[1] = digit_pairs[2 * r + 1];
+    }
+    if (digits & 1)
+        p[-1] = char('0' + v);
+    return out + digits;
+}
+
 // "HH:MM:SS.ffffff" (nine fraction digits with precision 1), cut to 18
 // characters; returns the length written (no NUL).
 size_t compose_time_of_day(char *out, int precision, uint32_t seconds, uint32_t fraction)
@@ -62,8 +87,8 @@ size_t compose_time_of_day(char *out, int precision, uint32_t seconds, uint32_t 
         cached_seconds = seconds;
     }
     char text[48];
-    memcpy(text, cached_prefix, cached_length);
-    char *p = put_decimal(text + cached_length, fraction, precision == 1 ? 9 : 6);
+    memcpy(text, cached_prefix, sizeof cached_prefix);
+    char *p = put_fraction(text + cached_length, fraction, precision == 1 ? 9 : 6);
     size_t n = size_t(p - text);
     if (n > time_of_day_size - 1)
         n = time_of_day_size - 1;
@@ -122,7 +147,7 @@ void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
     case 2:
         p = put_decimal(p, uint32_t(seconds), 1);
         *p++ = '.';
-        p = put_decimal(p, uint32_t(fraction), precision == 1 ? 9 : 6);
+        p = put_fraction(p, uint32_t(fraction), precision == 1 ? 9 : 6);
         break;
     case 3:
     case 5: {

@@ -341,6 +341,87 @@ inline char *put_hex(char *p, uint8_t b)
     return p + 2;
 }
 
+// Decimal text of v at p (no NUL); returns the end.
+inline char *put_decimal(char *p, unsigned v)
+{
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v != 0);
+    while (n > 0)
+        *p++ = digits[--n];
+    return p;
+}
+
+// Dotted-quad text of four address bytes at p, NUL-terminated.
+char *put_ipv4_text(char *p, const uint8_t *addr)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (i != 0)
+            *p++ = '.';
+        p = put_decimal(p, addr[i]);
+    }
+    *p = '\0';
+    return p;
+}
+
+// The text form of an IPv6 address (RFC 4291 section 2.2): 16-bit groups
+// in lower-case hex without leading zeros, the first longest run of two or
+// more zero groups written "::", and the last 32 bits as a dotted quad for
+// an IPv4-compatible (::a.b.c.d) or IPv4-mapped (::ffff:a.b.c.d) address.
+// This is the C library's inet_ntop form, character for character.
+void put_ipv6_text(char *p, const uint8_t *addr)
+{
+    unsigned words[8];
+    for (int i = 0; i < 8; ++i)
+        words[i] = unsigned(addr[2 * i] << 8 | addr[2 * i + 1]);
+    int best_base = -1, best_len = 0, cur_base = -1, cur_len = 0;
+    for (int i = 0; i < 8; ++i) {
+        if (words[i] == 0) {
+            if (cur_base == -1) {
+                cur_base = i;
+                cur_len = 1;
+            } else {
+                ++cur_len;
+            }
+        } else if (cur_base != -1) {
+            if (best_base == -1 || cur_len > best_len) {
+                best_base = cur_base;
+                best_len = cur_len;
+            }
+            cur_base = -1;
+        }
+    }
+    if (cur_base != -1 && (best_base == -1 || cur_len > best_len)) {
+        best_base = cur_base;
+        best_len = cur_len;
+    }
+    if (best_base != -1 && best_len < 2)
+        best_base = -1;
+    for (int i = 0; i < 8; ++i) {
+        if (best_base != -1 && i >= best_base && i < best_base + best_len) {
+            if (i == best_base)
+                *p++ = ':';
+            continue;
+        }
+        if (i != 0)
+            *p++ = ':';
+        if (i == 6 && best_base == 0 && (best_len == 6 || (best_len == 5 && words[5] == 0xffff))) {
+            p = put_ipv4_text(p, addr + 12);
+            return;
+        }
+        unsigned w = words[i];
+        int shift = w >= 0x1000 ? 12 : w >= 0x100 ? 8 : w >= 0x10 ? 4 : 0;
+        for (; shift >= 0; shift -= 4)
+            *p++ = hex_digits[(w >> shift) & 0xf];
+    }
+    if (best_base != -1 && best_base + best_len == 8)
+        *p++ = ':';
+    *p = '\0';
+}
+
 // Hex bytes separated by ':' (in reverse order when asked), in the arena.
 const char *colon_hex(const uint8_t *bs, unsigned length, bool reversed, const char *message)
 {
@@ -394,7 +475,7 @@ const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
             return p->name;
     }
     char text[INET_ADDRSTRLEN];
-    snprintf(text, sizeof text, "%u.%u.%u.%u", addr[0], addr[1], addr[2], addr[3]);
+    put_ipv4_text(text, addr);
     p->name = texts.copy(text, "ipv4_to_name: strdup");
     return p->name;
 }
@@ -415,8 +496,7 @@ const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
             return p->name;
     }
     char text[INET6_ADDRSTRLEN];
-    if (inet_ntop(AF_INET6, addr, text, sizeof text) == nullptr)
-        text[0] = '\0';
+    put_ipv6_text(text, addr);
     p->name = texts.copy(text, "ipv6_to_name: strdup");
     return p->name;
 }
@@ -502,7 +582,10 @@ const char *number_name(hnamemem *table, uint32_t key, const char *fmt, const ch
     hnamemem *tp = lookup_number(table, key);
     if (tp->name == nullptr) {
         char text[16];
-        snprintf(text, sizeof text, fmt, key);
+        if (fmt[0] == '%' && fmt[1] == 'u' && fmt[2] == '\0')
+            *put_decimal(text, key) = '\0';
+        else
+            snprintf(text, sizeof text, fmt, key);
         tp->name = texts.copy(text, message);
     }
     return tp->name;

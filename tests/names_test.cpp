@@ -364,3 +364,40 @@ TEST(NameCaches, ResetRecyclesNodesAcrossBlocks)
         EXPECT_STREQ(mac48_to_name(ctx, cisco), ctx->numeric ? "00:00:0c:01:02:03" : "00:00:0c:01:02:03 (oui Cisco)");
     }
 }
+
+// Numeric address texts are composed by hand: they must match the C
+// library's forms exactly, over every pattern of zero groups (runs of
+// every length and position, IPv4-compatible and -mapped forms) and
+// a spread of octet values.
+TEST(NumericAddresses, MatchTheCLibrary)
+{
+    dissect_context *ctx = names_with("-n");
+    const uint16_t fills[] = {1, 0xffff, 0x0a0b, 0x100, 0x10, 0xabc};
+    int checked = 0;
+    for (unsigned zeros = 0; zeros < 256; ++zeros) {
+        for (uint16_t fill : fills) {
+            for (bool mapped : {false, true}) {
+                uint8_t a[16];
+                for (int i = 0; i < 8; ++i) {
+                    uint16_t w = (zeros >> i & 1) ? 0 : uint16_t(fill + i * 0x1111);
+                    if (mapped && i == 5)
+                        w = 0xffff;
+                    a[2 * i] = uint8_t(w >> 8);
+                    a[2 * i + 1] = uint8_t(w);
+                }
+                char expected[INET6_ADDRSTRLEN];
+                ASSERT_NE(inet_ntop(AF_INET6, a, expected, sizeof expected), nullptr);
+                ASSERT_STREQ(ipv6_to_name(ctx, a), expected);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_EQ(checked, 256 * 6 * 2);
+
+    for (unsigned v : {0u, 1u, 9u, 10u, 99u, 100u, 199u, 255u}) {
+        const uint8_t a[4] = {uint8_t(v), uint8_t(255 - v), uint8_t(v / 2), uint8_t(v % 7)};
+        char expected[INET_ADDRSTRLEN];
+        inet_ntop(AF_INET, a, expected, sizeof expected);
+        EXPECT_STREQ(ipv4_to_name(ctx, a), expected);
+    }
+}

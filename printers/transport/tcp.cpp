@@ -328,6 +328,58 @@ void print_signature(dissect_context *ctx, const uint8_t *ip_header, const uint8
     }
 }
 
+// The name of an option kind, looked up in the table when compiling.
+constexpr const char *option_name(uint8_t kind)
+{
+    for (const value_name_table &row : tcp_option_names)
+        if (row.name != nullptr && row.value == kind)
+            return row.name;
+    return nullptr;
+}
+
+// The options nearly every segment carries (nop, mss, wscale, sackOK, TS),
+// when whole, captured and of their proper length, print in one piece with
+// their separator; the walk below gives the same text piece by piece and
+// also handles every other case.  Returns the option's length, or 0 when
+// the walk must take it.
+unsigned print_common_option(dissect_context *ctx, const uint8_t *cp, unsigned remaining, bool printed_one)
+{
+    static constexpr const char *nop_name = option_name(TCPOPT_NOP);
+    static constexpr const char *mss_name = option_name(TCPOPT_MSS);
+    static constexpr const char *wscale_name = option_name(TCPOPT_WSCALE);
+    static constexpr const char *sackok_name = option_name(TCPOPT_SACKOK);
+    static constexpr const char *ts_name = option_name(TCPOPT_TIMESTAMP);
+    if (!bytes_available(ctx, cp, 1))
+        return 0;
+    const char *sep = printed_one ? "," : "";
+    uint8_t kind = get_u8(cp);
+    if (kind == TCPOPT_NOP) {
+        PRINT("%s%s", sep, nop_name);
+        return 1;
+    }
+    static constexpr uint8_t lengths[] = {0, 0, 4, 3, 2, 0, 0, 0, 10};
+    if (kind >= sizeof lengths || lengths[kind] == 0)
+        return 0;
+    unsigned len = lengths[kind];
+    if (len > remaining || !bytes_available(ctx, cp, len) || get_u8(cp + 1) != len)
+        return 0;
+    switch (kind) {
+    case TCPOPT_MSS:
+        PRINT("%s%s %u", sep, mss_name, get_be16(cp + 2));
+        break;
+    case TCPOPT_WSCALE:
+        PRINT("%s%s %u", sep, wscale_name, get_u8(cp + 2));
+        break;
+    case TCPOPT_SACKOK:
+        PRINT("%s%s", sep, sackok_name);
+        break;
+    default:
+        PRINT("%s%s val %u ecr %u", sep, ts_name, get_be32(cp + 2), get_be32(cp + 6));
+        break;
+    }
+    return len;
+}
+
 // The option walk; printed_one tells whether an option was completed.
 option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len,
                                 unsigned length, uint8_t flags, uint32_t sack_base, bool &printed_one)
@@ -337,6 +389,12 @@ option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, 
 
     PRINT(", options [");
     while (remaining > 0) {
+        if (unsigned done = print_common_option(ctx, cp, remaining, printed_one); done != 0) {
+            cp += done;
+            remaining -= done;
+            printed_one = true;
+            continue;
+        }
         if (printed_one)
             PRINT(",");
         if (!bytes_available(ctx, cp, 1))
@@ -571,13 +629,16 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
 
     uint8_t carried_by = get_u8(ip_header + (ip6 ? 6 : 9));
     if (carried_by == 6) {
-        PRINT("%s.", address(src));
-        PRINT("%s > ", tcp_port_to_name(sport));
-        PRINT("%s.", address(dst));
-        PRINT("%s: ", tcp_port_to_name(dport));
+        // Looked up in the order printed (a resolver is asked in that order).
+        const char *src_name = address(src);
+        const char *sport_name = tcp_port_to_name(sport);
+        const char *dst_name = address(dst);
+        const char *dport_name = tcp_port_to_name(dport);
+        PRINT("%s.%s > %s.%s: ", src_name, sport_name, dst_name, dport_name);
     } else {
-        PRINT("%s > ", tcp_port_to_name(sport));
-        PRINT("%s: ", tcp_port_to_name(dport));
+        const char *sport_name = tcp_port_to_name(sport);
+        const char *dport_name = tcp_port_to_name(dport);
+        PRINT("%s > %s: ", sport_name, dport_name);
     }
 
     // The data offset lies in byte 12: without it nothing more is known.
@@ -641,13 +702,15 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
 
     unsigned payload_len = length - header_len;
     if (ctx->verbose > 1 || payload_len != 0 || (flags & (TH_SYN | TH_FIN | TH_RST)) != 0) {
-        PRINT(", seq %u", n.seq);
         if (payload_len != 0)
-            PRINT(":%u", n.seq + payload_len);
+            PRINT(", seq %u:%u", n.seq, n.seq + payload_len);
+        else
+            PRINT(", seq %u", n.seq);
     }
     if ((flags & TH_ACK) != 0)
-        PRINT(", ack %u", n.ack);
-    PRINT(", win %d", int(get_be16(p + 14)));
+        PRINT(", ack %u, win %d", n.ack, int(get_be16(p + 14)));
+    else
+        PRINT(", win %d", int(get_be16(p + 14)));
     if ((flags & TH_URG) != 0)
         PRINT(", urg %d", int(get_be16(p + 18)));
 
