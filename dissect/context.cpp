@@ -82,22 +82,31 @@ namespace {
 // `put` copies a piece of any length, draining the buffer as it fills.
 struct cursor {
     char *d;            // next byte to write
-    char *start;        // where this call's text began in the buffer
-    size_t drained;     // this call's bytes already written out
 };
 
-[[gnu::noinline]] void drain_at(cursor &k)
+// Where the current call's text began in the buffer, and how much of it
+// has already been written out.
+char *call_start;
+size_t call_drained;
+
+[[gnu::noinline]] char *drain_from(char *d)
 {
-    k.drained += size_t(k.d - k.start);
-    output_pos = k.d;
+    call_drained += size_t(d - call_start);
+    output_pos = d;
     output_drain();
-    k.d = k.start = output_pos;
+    call_start = output_pos;
+    return output_pos;
+}
+
+[[gnu::always_inline]] inline void drain_at(cursor &k)
+{
+    k.d = drain_from(k.d);
 }
 
 // Every number conversion fits in this many bytes (before padding).
 constexpr size_t number_room = 48;
 
-inline void room(cursor &k, size_t n)
+[[gnu::always_inline]] inline void room(cursor &k, size_t n)
 {
     if (size_t(output_limit - k.d) < n) [[unlikely]]
         drain_at(k);
@@ -125,29 +134,30 @@ inline void copy_short(char *d, const char *s, size_t n)
     }
 }
 
-[[gnu::noinline]] void put_long(cursor &k, const char *s, size_t n)
+[[gnu::noinline]] char *put_long(char *d, const char *s, size_t n)
 {
     while (n != 0) {
-        size_t free = size_t(output_limit - k.d);
+        size_t free = size_t(output_limit - d);
         if (free == 0) {
-            drain_at(k);
+            d = drain_from(d);
             continue;
         }
         size_t m = n < free ? n : free;
-        memcpy(k.d, s, m);
-        k.d += m;
+        memcpy(d, s, m);
+        d += m;
         s += m;
         n -= m;
     }
+    return d;
 }
 
-inline void put(cursor &k, const char *s, size_t n)
+[[gnu::always_inline]] inline void put(cursor &k, const char *s, size_t n)
 {
     if (n <= 16 && size_t(output_limit - k.d) >= 16) [[likely]] {
         copy_short(k.d, s, n);
         k.d += n;
     } else {
-        put_long(k, s, n);
+        k.d = put_long(k.d, s, n);
     }
 }
 
@@ -261,8 +271,14 @@ void put_number(cursor &k, const conversion &cv, const char *prefix, size_t npre
 // The general conversion, from just after the '%': flags, width,
 // precision, length modifiers.  Returns the position after it, or nullptr
 // at a format that ends inside the conversion.
-[[gnu::noinline]] const char *general_conversion(cursor &k, const char *percent, va_list *app)
+struct conversion_end {
+    char *d;            // the cursor after the conversion
+    const char *s;      // the format after it; nullptr at a format cut inside it
+};
+
+[[gnu::noinline]] conversion_end general_conversion(char *out, const char *percent, va_list *app)
 {
+    cursor k{out};
     const char *s = percent + 1;
     conversion cv;
     for (;; ++s) {
@@ -317,7 +333,7 @@ void put_number(cursor &k, const conversion &cv, const char *prefix, size_t npre
     }
     char conv = *s;
     if (conv == '\0')
-        return nullptr;
+        return {k.d, nullptr};
     ++s;
     switch (conv) {
     case '%':
@@ -449,13 +465,13 @@ void put_number(cursor &k, const conversion &cv, const char *prefix, size_t npre
         put(k, percent, size_t(s - percent));
         break;
     }
-    return s;
+    return {k.d, s};
 }
 
 // Copies text up to its terminating NUL (and, for a format's literal run,
-// up to the first '%'), eight bytes at a time: aligned 8-byte loads never
-// cross into another page, so reading the rest of the word that holds the
-// terminator is safe; bytes copied past the stop are overwritten by what
+// up to the first '%'), eight bytes at a time: a word that stays inside
+// the page of its first byte can be read whole even when the terminator
+// lies inside it; bytes copied past the stop are overwritten by what
 // follows.  Returns the position of the stop byte.  The address sanitizer
 // would report the word reads beyond a string's end, so the checked build
 // copies byte by byte.
@@ -487,28 +503,33 @@ inline uint64_t stop_bytes(uint64_t w)
 }
 
 template <bool StopAtPercent>
-const char *copy_text(cursor &k, const char *s)
+[[gnu::always_inline]] inline const char *copy_text(cursor &k, const char *s)
 {
-    uintptr_t offset = reinterpret_cast<uintptr_t>(s) & 7;
-    const char *aligned = s - offset;
     for (;;) {
-        if (output_limit - k.d < 8) [[unlikely]]
+        // Room for eight words at a time, then no test per word.
+        if (output_limit - k.d < 64) [[unlikely]]
             drain_at(k);
-        uint64_t w;
-        memcpy(&w, __builtin_assume_aligned(aligned, 8), 8);
-        w >>= 8 * offset;                  // the bytes from s on; zeros above
-        uint64_t stop = stop_bytes<StopAtPercent>(w);
-        unsigned valid = unsigned(8 - offset);
-        unsigned n = stop != 0 ? unsigned(__builtin_ctzll(stop)) / 8 : 8;
-        memcpy(k.d, &w, 8);
-        if (n < valid) {
-            k.d += n;
-            return s + n;
+        for (int i = 0; i < 8; ++i) {
+            if ((reinterpret_cast<uintptr_t>(s) & 4095) > 4096 - 8) [[unlikely]] {
+                // The word would reach into the next page: one byte instead.
+                char c = *s;
+                if (c == '\0' || (StopAtPercent && c == '%'))
+                    return s;
+                *k.d++ = c;
+                ++s;
+                continue;
+            }
+            uint64_t w;
+            memcpy(&w, s, 8);
+            memcpy(k.d, &w, 8);
+            if (uint64_t stop = stop_bytes<StopAtPercent>(w); stop != 0) {
+                unsigned n = unsigned(__builtin_ctzll(stop)) / 8;
+                k.d += n;
+                return s + n;
+            }
+            k.d += 8;
+            s += 8;
         }
-        k.d += valid;
-        s += valid;
-        aligned += 8;
-        offset = 0;
     }
 }
 #else
@@ -533,7 +554,9 @@ const char *copy_text(cursor &k, const char *s)
 // or pointer conversion is handed, alone, to the C library.
 static inline int output_vformat(const char *fmt, va_list *app)
 {
-    cursor k{output_pos, output_pos, 0};
+    cursor k{output_pos};
+    call_start = output_pos;
+    call_drained = 0;
     const char *s = fmt;
     for (;;) {
         s = copy_text<true>(k, s);
@@ -587,12 +610,14 @@ static inline int output_vformat(const char *fmt, va_list *app)
             s += 4;
             continue;
         }
-        s = general_conversion(k, s, app);
+        conversion_end end = general_conversion(k.d, s, app);
+        k.d = end.d;
+        s = end.s;
         if (s == nullptr)
             break;
     }
     output_pos = k.d;
-    return int(k.drained + size_t(k.d - k.start));
+    return int(call_drained + size_t(k.d - call_start));
 }
 
 int context_print(dissect_context *, const char *fmt, ...)
