@@ -64,14 +64,22 @@ uint16_t internet_checksum(const checksum_vector *ranges, int count)
             swapped = true;
         }
         const word16 *w = reinterpret_cast<const word16 *>(b);
-        while ((mlen -= 32) >= 0) {
-            sum += w[0]; sum += w[1]; sum += w[2]; sum += w[3];
-            sum += w[4]; sum += w[5]; sum += w[6]; sum += w[7];
-            sum += w[8]; sum += w[9]; sum += w[10]; sum += w[11];
-            sum += w[12]; sum += w[13]; sum += w[14]; sum += w[15];
-            w += 16;
+        if (mlen >= 32) {
+            // Blocks of 32 bytes as eight 32-bit words: 2^16 is 1 modulo
+            // 0xffff, so a 32-bit word adds what its two halves add, and
+            // the folded total is the same (and zero only when it is).
+            uint64_t wide = 0;
+            while ((mlen -= 32) >= 0) {
+                uint32_t v[8];
+                memcpy(v, w, sizeof v);
+                wide += uint64_t(v[0]) + v[1] + v[2] + v[3] + v[4] + v[5] + v[6] + v[7];
+                w += 16;
+            }
+            mlen += 32;
+            wide = (wide >> 32) + (wide & 0xffffffffu);
+            wide = (wide >> 16) + (wide & 0xffff);
+            sum += uint32_t((wide >> 16) + (wide & 0xffff));
         }
-        mlen += 32;
         while ((mlen -= 8) >= 0) {
             sum += w[0]; sum += w[1]; sum += w[2]; sum += w[3];
             w += 4;

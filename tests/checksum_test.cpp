@@ -152,3 +152,28 @@ TEST(Crc10, TableAndCheck)
     cell[10] ^= 0x20;
     EXPECT_NE(crc10_check(0, cell, 48), 0);
 }
+
+// Blocks summed as wide words must give what the 16-bit sum gives, on
+// random data, all-zero data (which sums to zero, not 0xffff) and data
+// whose words sum to a multiple of 0xffff.
+TEST(InternetChecksum, WideBlocksMatchTheReference)
+{
+    alignas(16) static uint8_t buf[4100];
+    uint32_t seed = 12345;
+    for (int round = 0; round < 200; ++round) {
+        for (auto &b : buf) {
+            seed = seed * 1103515245u + 12345u;
+            b = uint8_t(seed >> 16);
+        }
+        unsigned start = round % 4;
+        unsigned len = (seed >> 8) % 4096;
+        EXPECT_EQ(sum_of({{buf + start, int32_t(len)}}), reference(buf + start, len)) << round;
+    }
+    memset(buf, 0, sizeof buf);
+    EXPECT_EQ(sum_of({{buf, 1024}}), reference(buf, 1024));
+    for (size_t i = 0; i < 64; i += 2) {
+        buf[i] = 0xff;
+        buf[i + 1] = i < 32 ? 0xff : 0x00;
+    }
+    EXPECT_EQ(sum_of({{buf, 64}}), reference(buf, 64));
+}
