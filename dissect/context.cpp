@@ -10,6 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const char *program_name = "pacsift";
 
 // ---------------------------------------------------------------------------
@@ -469,49 +473,36 @@ struct conversion_end {
 }
 
 // Copies text up to its terminating NUL (and, for a format's literal run,
-// up to the first '%'), eight bytes at a time: a word that stays inside
+// up to the first '%'), sixteen bytes at a time: a block that stays inside
 // the page of its first byte can be read whole even when the terminator
 // lies inside it; bytes copied past the stop are overwritten by what
 // follows.  Returns the position of the stop byte.  The address sanitizer
-// would report the word reads beyond a string's end, so the checked build
+// would report the block reads beyond a string's end, so the checked build
 // copies byte by byte.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define PACSIFT_ASAN 1
 #endif
 #endif
-#if defined(PACSIFT_CHECKED) || defined(__SANITIZE_ADDRESS__) || defined(PACSIFT_ASAN) || \
-    __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#if defined(PACSIFT_CHECKED) || defined(__SANITIZE_ADDRESS__) || defined(PACSIFT_ASAN) || !defined(__SSE2__)
 #define PACSIFT_WORD_COPY 0
 #else
 #define PACSIFT_WORD_COPY 1
 #endif
 
 #if PACSIFT_WORD_COPY
-constexpr uint64_t ones = 0x0101010101010101ull;
-constexpr uint64_t highs = 0x8080808080808080ull;
-
-template <bool StopAtPercent>
-inline uint64_t stop_bytes(uint64_t w)
-{
-    uint64_t zero = (w - ones) & ~w & highs;
-    if constexpr (StopAtPercent) {
-        uint64_t x = w ^ (ones * '%');
-        zero |= (x - ones) & ~x & highs;
-    }
-    return zero;
-}
-
 template <bool StopAtPercent>
 [[gnu::always_inline]] inline const char *copy_text(cursor &k, const char *s)
 {
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i percent = _mm_set1_epi8('%');
     for (;;) {
-        // Room for eight words at a time, then no test per word.
+        // Room for four blocks at a time, then no test per block.
         if (output_limit - k.d < 64) [[unlikely]]
             drain_at(k);
-        for (int i = 0; i < 8; ++i) {
-            if ((reinterpret_cast<uintptr_t>(s) & 4095) > 4096 - 8) [[unlikely]] {
-                // The word would reach into the next page: one byte instead.
+        for (int i = 0; i < 4; ++i) {
+            if ((reinterpret_cast<uintptr_t>(s) & 4095) > 4096 - 16) [[unlikely]] {
+                // The block would reach into the next page: one byte instead.
                 char c = *s;
                 if (c == '\0' || (StopAtPercent && c == '%'))
                     return s;
@@ -519,16 +510,18 @@ template <bool StopAtPercent>
                 ++s;
                 continue;
             }
-            uint64_t w;
-            memcpy(&w, s, 8);
-            memcpy(k.d, &w, 8);
-            if (uint64_t stop = stop_bytes<StopAtPercent>(w); stop != 0) {
-                unsigned n = unsigned(__builtin_ctzll(stop)) / 8;
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(k.d), v);
+            __m128i stop = _mm_cmpeq_epi8(v, nul);
+            if constexpr (StopAtPercent)
+                stop = _mm_or_si128(stop, _mm_cmpeq_epi8(v, percent));
+            if (unsigned mask = unsigned(_mm_movemask_epi8(stop)); mask != 0) {
+                unsigned n = unsigned(__builtin_ctz(mask));
                 k.d += n;
                 return s + n;
             }
-            k.d += 8;
-            s += 8;
+            k.d += 16;
+            s += 16;
         }
     }
 }
