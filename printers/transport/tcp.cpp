@@ -339,10 +339,11 @@ constexpr const char *option_name(uint8_t kind)
 
 // The options nearly every segment carries (nop, mss, wscale, sackOK, TS),
 // when whole, captured and of their proper length, print in one piece with
-// their separator; the walk below gives the same text piece by piece and
+// the text before them (the list's opening or the separator); the walk
+// below gives the same text piece by piece and
 // also handles every other case.  Returns the option's length, or 0 when
 // the walk must take it.
-unsigned print_common_option(dissect_context *ctx, const uint8_t *cp, unsigned remaining, bool printed_one)
+unsigned print_common_option(dissect_context *ctx, const uint8_t *cp, unsigned remaining, const char *sep)
 {
     static constexpr const char *nop_name = option_name(TCPOPT_NOP);
     static constexpr const char *mss_name = option_name(TCPOPT_MSS);
@@ -351,7 +352,6 @@ unsigned print_common_option(dissect_context *ctx, const uint8_t *cp, unsigned r
     static constexpr const char *ts_name = option_name(TCPOPT_TIMESTAMP);
     if (!bytes_available(ctx, cp, 1))
         return 0;
-    const char *sep = printed_one ? "," : "";
     uint8_t kind = get_u8(cp);
     if (kind == TCPOPT_NOP) {
         PRINT("%s%s", sep, nop_name);
@@ -387,13 +387,20 @@ option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, 
     const uint8_t *cp = tcp + 20;
     unsigned remaining = header_len - 20;
 
-    PRINT(", options [");
+    // ", options [" opens the list: it goes out with the first option.
+    bool opened = false;
     while (remaining > 0) {
-        if (unsigned done = print_common_option(ctx, cp, remaining, printed_one); done != 0) {
+        const char *sep = printed_one ? "," : opened ? "" : ", options [";
+        if (unsigned done = print_common_option(ctx, cp, remaining, sep); done != 0) {
             cp += done;
             remaining -= done;
             printed_one = true;
+            opened = true;
             continue;
+        }
+        if (!opened) {
+            PRINT(", options [");
+            opened = true;
         }
         if (printed_one)
             PRINT(",");
@@ -564,11 +571,14 @@ option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, 
         if (kind == TCPOPT_EOL)
             break;
     }
-    PRINT("]");
+    // The closing "]" goes out with the segment's length.
+    if (!opened)
+        PRINT(", options [");
     return OPTIONS_DONE;
 }
 
-// Prints the options list, from ", options [" to "]".  Returns false after
+// Prints the options list from ", options [", all but its closing "]",
+// which the caller prints with the length.  Returns false after
 // a bad or truncated option, whose marker ends the segment's text.
 bool print_options(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len, unsigned length,
                    uint8_t flags, uint32_t sack_base)
@@ -719,7 +729,7 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
             return;
     }
 
-    PRINT(", length %u", payload_len);
+    PRINT(header_len > 20 ? "], length %u" : ", length %u", payload_len);
     if (payload_len == 0)
         return;
 
