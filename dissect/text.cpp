@@ -271,8 +271,10 @@ void print_text_protocol(dissect_context *ctx, const uint8_t *bytes, unsigned le
         char token[token_limit + 1];
         unsigned after = next_text_token(ctx, bytes, 0, length, token);
         if (after != 0) {
+            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+            char first = lower(token[0]);
             for (const char *const *command = commands; *command != nullptr; ++command) {
-                if (strcasecmp(token, *command) == 0) {
+                if (lower((*command)[0]) == first && strcasecmp(token, *command) == 0) {
                     is_message = true;
                     break;
                 }
