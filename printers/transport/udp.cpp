@@ -16,9 +16,12 @@
 #include "names/names.h"
 #include "printers/application/bootp.h"
 #include "printers/application/dhcp6.h"
+#include "printers/application/l2tp.h"
+#include "printers/application/netflow.h"
 #include "printers/application/ntp.h"
 #include "printers/application/radius.h"
 #include "printers/application/ripng.h"
+#include "printers/application/sflow.h"
 #include "printers/application/tftp.h"
 #include "printers/application/timed.h"
 #include "printers/other/ahcp.h"
@@ -163,7 +166,7 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_ENDPOINTS_FIRST, udp_rtp},                                 // rtp
     {PT_ENDPOINTS_FIRST, udp_rtcp},                                // rtcp
     {PT_ENDPOINTS_FIRST, nullptr},                                 // snmp: print_snmp(payload, length)
-    {PT_ENDPOINTS_FIRST, nullptr},                                 // cnfp: NetFlow (payload)
+    {PT_ENDPOINTS_FIRST, payload_only<print_netflow>},             // cnfp
     {PT_ENDPOINTS_FIRST, payload_only_length<print_tftp>},         // tftp
     {PT_ENDPOINTS_FIRST, with_ipv6_flag<print_aodv>},              // aodv
     {PT_PRINT_NOTHING, nullptr},                                   // carp
@@ -208,7 +211,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {161, 162}, nullptr},                   // SNMP: print_snmp(payload, length)
     {MATCH_EITHER, {123}, payload_only_length<print_ntp>},
     {MATCH_EITHER, {88, 750}, payload_only<print_krb>},
-    {MATCH_EITHER, {1701}, nullptr},                       // L2TP: print_l2tp(payload, length)
+    {MATCH_EITHER, {1701}, payload_only_length<print_l2tp>},
     {MATCH_EITHER, {137}, nullptr},                        // NetBIOS: print_netbios_name_service(payload, length)
     {MATCH_EITHER, {138}, nullptr},                        // NetBIOS: print_netbios_datagram(payload, length)
     {MATCH_DESTINATION, {3456}, udp_vat},
@@ -229,7 +232,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_DESTINATION, {3784, 3785}, udp_bfd},
     {MATCH_EITHER, {701}, payload_only_length<print_lmp>},
     {MATCH_EITHER, {1589}, payload_only_length<print_vqp>},
-    {MATCH_EITHER, {6343}, nullptr},                       // sFlow: print_sflow(payload, length)
+    {MATCH_EITHER, {6343}, payload_only_length<print_sflow>},
     // Destination 12223, else source 12223: the adapter tells which.
     {MATCH_EITHER, {12223}, udp_lwapp_control},
     {MATCH_EITHER, {12222}, payload_only_length<print_lwapp_data>},
