@@ -234,38 +234,45 @@ void print_ip_options(dissect_context *ctx, const uint8_t *cp, unsigned remainin
     }
 }
 
-// The -v header block, after "IP ".
+// The -v header block, after "IP ".  The fields up to the length go out in
+// one piece, closed with the block when no options or checksum text follow.
 void print_ipv4_verbose(dissect_context *ctx, const uint8_t *p, unsigned hlen, unsigned total_length)
 {
     unsigned tos = get_u8(p + 1);
-    PRINT("(tos 0x%x", tos);
-    switch (tos & 3) {
-    case 1: PRINT(",ECT(1)"); break;
-    case 2: PRINT(",ECT(0)"); break;
-    case 3: PRINT(",CE"); break;
-    default: break;
-    }
+    static constexpr const char *ecn_names[] = {"", ",ECT(1)", ",ECT(0)", ",CE"};
+    const char *ecn = ecn_names[tos & 3];
     unsigned ttl = get_u8(p + 8);
-    if (ttl >= 1)
-        PRINT(", ttl %u", ttl);
     unsigned frag = get_be16(p + 6);
     unsigned protocol = get_u8(p + 9);
-    PRINT(", id %u, offset %u, flags [%s], proto %s (%u)", unsigned(get_be16(p + 4)), (frag & 0x1fff) * 8,
-          flag_names(ip_fragment_flag_names, "none", frag & 0xe000),
-          value_name(ip_protocol_names, "unknown", protocol), protocol);
-    PRINT(", length %u", total_length);
+    unsigned id = get_be16(p + 4);
+
+    uint16_t sum = 0;
+    bool summed = !ctx->no_checksum && bytes_available(ctx, p, hlen);
+    if (summed) {
+        checksum_vector vec{get_span(p, hlen), int32_t(hlen)};
+        sum = internet_checksum(&vec, 1);
+    }
+    bool plain_end = hlen == 20 && sum == 0;
+    const char *close = plain_end ? ")\n    " : "";
+
+    const char *flags = flag_names(ip_fragment_flag_names, "none", frag & 0xe000);
+    const char *proto = value_name(ip_protocol_names, "unknown", protocol);
+    if (ttl >= 1)
+        PRINT("(tos 0x%x%s, ttl %u, id %u, offset %u, flags [%s], proto %s (%u), length %u%s", tos, ecn, ttl, id,
+              (frag & 0x1fff) * 8, flags, proto, protocol, total_length, close);
+    else
+        PRINT("(tos 0x%x%s, id %u, offset %u, flags [%s], proto %s (%u), length %u%s", tos, ecn, id,
+              (frag & 0x1fff) * 8, flags, proto, protocol, total_length, close);
+    if (plain_end)
+        return;
     if (hlen != 20) {
         PRINT(", options (");
         print_ip_options(ctx, p + 20, hlen - 20);
         PRINT(")");
     }
-    if (!ctx->no_checksum && bytes_available(ctx, p, hlen)) {
-        checksum_vector vec{get_span(p, hlen), int32_t(hlen)};
-        uint16_t sum = internet_checksum(&vec, 1);
-        if (sum != 0) {
-            uint16_t field = get_be16(p + 10);
-            PRINT(", bad cksum %x (->%x)!", unsigned(field), unsigned(checksum_should_be(field, sum)));
-        }
+    if (summed && sum != 0) {
+        uint16_t field = get_be16(p + 10);
+        PRINT(", bad cksum %x (->%x)!", unsigned(field), unsigned(checksum_should_be(field, sum)));
     }
     PRINT(")\n    ");
 }
