@@ -702,11 +702,10 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         }
         if (computed) {
             uint16_t field = get_be16(p + 16);
-            PRINT(", cksum 0x%04x", field);
             if (sum != 0)
-                PRINT(" (incorrect -> 0x%04x)", checksum_should_be(field, sum));
+                PRINT(", cksum 0x%04x (incorrect -> 0x%04x)", field, checksum_should_be(field, sum));
             else
-                PRINT(" (correct)");
+                PRINT(", cksum 0x%04x (correct)", field);
         }
     }
 
