@@ -407,9 +407,10 @@ TEST(TcpPrint, PortHandOff)
         {"http on 8080", seg(40000, 8080, get), "-n", "length 16: HTTP: GET / HTTP/1.1"},
         {"first matching row wins", seg(21, 80, get), "-n", "length 16: FTP: GET / HTTP/1.1"},
         {"openflow", seg(6653, 40000, openflow), "-n", "length 8: OpenFlow version 4, type 0, length 8, xid 0x00000001"},
-        {"nfs call", seg(900, 2049, nfs_call), "-n", "length 12: NFS request xid 7 "},
+        // the message after the marker is cut short of the call header
+        {"nfs call", seg(900, 2049, nfs_call), "-n", "length 12: NFS request xid 7 8 [|nfs]"},
         {"nfs call from the server port", seg(2049, 900, nfs_call), "-n", "length 12"},
-        {"nfs reply", seg(2049, 900, nfs_reply), "-n", "length 12: NFS reply xid 7 "},
+        {"nfs reply", seg(2049, 900, nfs_reply), "-n", "length 12: NFS reply xid 7  [|nfs]"},
         {"no printer for the port", seg(40000, 5001, get), "-n", "length 16"},
         {"dns after its length prefix", seg(40000, 53, dns_query), "-n", "length 31: 4660+ A? example.com. (29)"},
         {"dns on 5353 as unicast", seg(5353, 40000, dns_query), "-n", "length 31: 4660+ A? example.com. (29)"},

@@ -15,6 +15,7 @@
 #include "checksum/checksum.h"
 #include "crypto/signature.h"
 #include "names/names.h"
+#include "printers/application/sunrpc_nfs.h"
 #include "printers/application/telnet.h"
 #include "printers/other/beep.h"
 #include "printers/other/msdp.h"
@@ -237,32 +238,35 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {639, 0, HANDOFF_PAYLOAD, print_msdp, nullptr},
     {323, 0, HANDOFF_PAYLOAD, print_rpki_rtr, nullptr},
     {646, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_ldp
-    {2049, 0, HANDOFF_NFS, nullptr, nullptr},            // print_nfs_request, print_nfs_reply
+    {2049, 0, HANDOFF_NFS, nullptr, nullptr},
 };
 
-// RPC over TCP to or from the NFS port: a 4-byte record marker, then the
-// RPC message (xid, direction, ...).
+// RPC over TCP to or from the NFS port: a 4-byte record marker (RFC 5531
+// record marking: last-fragment bit, fragment length), then the RPC message
+// (xid, direction, ...).
 void print_nfs_over_tcp(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
-                        uint16_t dport)
+                        uint16_t dport, const uint8_t *ip_header)
 {
     if (length < 4 || !bytes_available(ctx, payload, 4))
         return;
+    unsigned fragment_length = get_be32(payload) & 0x7fffffff;
+    if (fragment_length > length - 4)
+        fragment_length = length - 4;
     const uint8_t *msg = payload + 4;
     if (!bytes_available(ctx, msg, 8))
         return;
     uint32_t direction = get_be32(msg + 4);
-    if (direction == 0 && dport == 2049)
+    if (direction == 0 && dport == 2049) {
         PRINT(": NFS request xid %u ", get_be32(msg));
-    else if (direction == 1 && sport == 2049)
+        print_nfs_request(ctx, msg, fragment_length, ip_header);
+    } else if (direction == 1 && sport == 2049) {
         PRINT(": NFS reply xid %u ", get_be32(msg));
-    // The NFS call and reply printers (print_nfs_request, print_nfs_reply)
-    // take the message, the record's fragment length (marker & 0x7fffffff,
-    // at most length - 4) and the network header; without them the xid is
-    // all that is shown.
+        print_nfs_reply(ctx, msg, fragment_length, ip_header);
+    }
 }
 
 void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
-                      uint16_t dport)
+                      uint16_t dport, const uint8_t *ip_header)
 {
     for (const tcp_port_handoff &row : tcp_port_handoffs) {
         bool match = sport == row.port || dport == row.port ||
@@ -291,7 +295,7 @@ void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned len
             }
             break;
         case HANDOFF_NFS:
-            print_nfs_over_tcp(ctx, payload, length, sport, dport);
+            print_nfs_over_tcp(ctx, payload, length, sport, dport, ip_header);
             break;
         }
         return;
@@ -744,7 +748,7 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
             print_zmtp1(ctx, payload, payload_len);
         return;
     }
-    hand_off_payload(ctx, payload, payload_len, sport, dport);
+    hand_off_payload(ctx, payload, payload_len, sport, dport, ip_header);
 }
 
 void reset_tcp_state()

@@ -22,6 +22,7 @@
 #include "printers/application/radius.h"
 #include "printers/application/ripng.h"
 #include "printers/application/sflow.h"
+#include "printers/application/sunrpc_nfs.h"
 #include "printers/application/tftp.h"
 #include "printers/application/timed.h"
 #include "printers/other/ahcp.h"
@@ -130,6 +131,17 @@ void udp_rtcp(dissect_context *ctx, const udp_payload *u)
         cp = print_rtcp(ctx, cp, u->data_end);
 }
 
+// -T rpc: a call goes to the port-mapper call printer, anything else (also
+// a message too short to say) to the NFS reply printer; both print their
+// own addresses.
+void udp_rpc(dissect_context *ctx, const udp_payload *u)
+{
+    if (bytes_available(ctx, u->payload + 4, 4) && get_be32(u->payload + 4) == 0)
+        print_sunrpc_call(ctx, u->payload, u->length, u->ip);
+    else
+        print_nfs_reply_with_addresses(ctx, u->payload, u->length, u->ip);
+}
+
 void udp_bfd(dissect_context *ctx, const udp_payload *u)
 {
     print_bfd(ctx, u->payload, u->length, u->dport);
@@ -161,8 +173,7 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_PRINT_NOTHING, nullptr},                                   // 0: not a -T value
     {PT_ENDPOINTS_FIRST, udp_vat},                                 // vat
     {PT_ENDPOINTS_FIRST, payload_only_length<print_wb>},           // wb
-    {PT_PRINTER_ONLY, nullptr},   // rpc: direction 0 print_sunrpc_call, else print_nfs_reply_with_addresses
-                                  // (payload, length, network header)
+    {PT_PRINTER_ONLY, udp_rpc},                                    // rpc
     {PT_ENDPOINTS_FIRST, udp_rtp},                                 // rtp
     {PT_ENDPOINTS_FIRST, udp_rtcp},                                // rtcp
     {PT_ENDPOINTS_FIRST, nullptr},                                 // snmp: print_snmp(payload, length)
@@ -290,27 +301,20 @@ unsigned first_port_row(uint16_t sport, uint16_t dport)
 // ---------------------------------------------------------------------------
 // Recognised by contents.
 
-using rpc_printer = void (*)(dissect_context *ctx, const uint8_t *msg, unsigned length, const uint8_t *ip);
-
-// NFS over RPC: print_nfs_request and print_nfs_reply (payload, length,
-// network header) bind here; without them the datagram is printed as any
-// other.
-constexpr rpc_printer nfs_request_printer = nullptr;
-constexpr rpc_printer nfs_reply_printer = nullptr;
-
+// NFS over RPC: a call to the NFS port or a reply from it.
 bool print_nfs_sniffed(dissect_context *ctx, const udp_payload *u)
 {
     if (!bytes_available(ctx, u->payload, 8))
         return false;
     uint32_t direction = get_be32(u->payload + 4);
-    if (direction == 0 && u->dport == NFS_PORT && nfs_request_printer != nullptr) {
+    if (direction == 0 && u->dport == NFS_PORT) {
         PRINT("NFS request xid %u ", get_be32(u->payload));
-        nfs_request_printer(ctx, u->payload, u->length, u->ip);
+        print_nfs_request(ctx, u->payload, u->length, u->ip);
         return true;
     }
-    if (direction == 1 && u->sport == NFS_PORT && nfs_reply_printer != nullptr) {
+    if (direction == 1 && u->sport == NFS_PORT) {
         PRINT("NFS reply xid %u ", get_be32(u->payload));
-        nfs_reply_printer(ctx, u->payload, u->length, u->ip);
+        print_nfs_reply(ctx, u->payload, u->length, u->ip);
         return true;
     }
     return false;
