@@ -211,12 +211,12 @@ walk_result print_fec(dissect_context *ctx, const uint8_t *v, unsigned length)
         return WALK_OK;
     }
     unsigned params = info - 4;
-    if (!bytes_available(ctx, v + 12, params))
-        return WALK_SNAPSHOT;
     if (params > length - 12) {
         print_past_tlv(ctx);
         return WALK_OK;
     }
+    if (!bytes_available(ctx, v + 12, params))
+        return WALK_SNAPSHOT;
     return print_pw_interface_parameters(ctx, v + 12, params);
 }
 
