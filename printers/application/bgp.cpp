@@ -1264,7 +1264,6 @@ bool print_bgp_update(dissect_context *ctx, const uint8_t *p, unsigned length)
         if (!print_bgp_attribute(ctx, type, q + header, alen))
             return false;
         q += header + alen;
-        used += header + alen;
         attr_left -= header + alen;
     }
     // IPv4 NLRI from the end of the attribute length to the end of the message.
