@@ -43,7 +43,8 @@ bytes name(const char *s)
 {
     bytes b;
     put32(b, uint32_t(strlen(s)));
-    b.insert(b.end(), s, s + strlen(s));
+    for (const char *c = s; *c != '\0'; ++c)
+        put8(b, uint8_t(*c));
     while (b.size() % 4)
         put8(b, 0);
     return b;

@@ -15,6 +15,8 @@
 #include "checksum/checksum.h"
 #include "crypto/signature.h"
 #include "names/names.h"
+#include "printers/application/bgp.h"
+#include "printers/application/ldp.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/telnet.h"
 #include "printers/other/beep.h"
@@ -225,7 +227,7 @@ struct tcp_port_handoff {
 constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {23, 0, HANDOFF_PAYLOAD, print_telnet, nullptr},
     {25, 0, HANDOFF_TEXT, print_smtp, nullptr},
-    {179, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_bgp
+    {179, 0, HANDOFF_PAYLOAD, print_bgp, nullptr},
     {1723, 0, HANDOFF_MESSAGE, nullptr, print_pptp},
     {139, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_netbios_session
     {445, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_smb_over_tcp
@@ -237,7 +239,7 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {53, 5353, HANDOFF_DNS, nullptr, nullptr},
     {639, 0, HANDOFF_PAYLOAD, print_msdp, nullptr},
     {323, 0, HANDOFF_PAYLOAD, print_rpki_rtr, nullptr},
-    {646, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_ldp
+    {646, 0, HANDOFF_PAYLOAD, print_ldp, nullptr},
     {2049, 0, HANDOFF_NFS, nullptr, nullptr},
 };
 

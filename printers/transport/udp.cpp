@@ -17,6 +17,7 @@
 #include "printers/application/bootp.h"
 #include "printers/application/dhcp6.h"
 #include "printers/application/l2tp.h"
+#include "printers/application/ldp.h"
 #include "printers/application/netflow.h"
 #include "printers/application/ntp.h"
 #include "printers/application/radius.h"
@@ -237,7 +238,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {1645, 1646, 1812, 1813, 3799}, payload_only_length<print_radius>},
     {MATCH_DESTINATION, {1985}, payload_only_length<print_hsrp>},
     {MATCH_EITHER, {921}, payload_only_length<print_lwres>},
-    {MATCH_EITHER, {646}, nullptr},                        // LDP: print_ldp(payload, length)
+    {MATCH_EITHER, {646}, payload_only_length<print_ldp>},
     {MATCH_EITHER, {698}, with_ipv6_flag<print_olsr>},
     {MATCH_EITHER, {3503}, payload_only_length<print_lspping>},
     {MATCH_DESTINATION, {3784, 3785}, udp_bfd},
