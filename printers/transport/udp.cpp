@@ -22,6 +22,7 @@
 #include "printers/application/ntp.h"
 #include "printers/application/radius.h"
 #include "printers/application/ripng.h"
+#include "printers/application/rx.h"
 #include "printers/application/sflow.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/tftp.h"
@@ -228,7 +229,8 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {138}, nullptr},                        // NetBIOS: print_netbios_datagram(payload, length)
     {MATCH_DESTINATION, {3456}, udp_vat},
     {MATCH_EITHER, {2103, 2104}, payload_only_length<print_zephyr>},
-    {MATCH_EITHER_RANGE, {7000, 7009}, nullptr},           // AFS Rx: print_rx(payload, length, sport, dport, ip)
+    {MATCH_EITHER_RANGE, {7000, 7009},
+     [](dissect_context *ctx, const udp_payload *u) { print_rx(ctx, u->payload, u->length, u->sport, u->dport, u->ip); }},
     {MATCH_EITHER, {521}, payload_only_length<print_ripng>},
     {MATCH_EITHER, {546, 547}, payload_only_length<print_dhcp6>},
     {MATCH_EITHER, {5359}, payload_only_length<print_ahcp>},
