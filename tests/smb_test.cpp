@@ -679,10 +679,14 @@ TEST_F(Smb, EveryCaptureLength)
         message(smb_header(0x81, 0x80), block({1}, bytes(46, 0x20))),
         message(smb_header(0x2b, 0x80, 0x4000), block({1})),
     };
-    for (const bytes &msg : messages)
-        for (unsigned n = 0; n <= msg.size() + 4; ++n)
-            for (const char *options : {"-v -n", "-vv -n"})
-                show(msg, options, n);
+    std::vector<test_packet> cuts;
+    for (const bytes &msg : messages) {
+        bytes f = eth_ipv4(6, {10, 0, 0, 1}, {10, 0, 0, 2}, tcp(40000, 445, 1, 1, 0x18, 1000, {}, framed(msg)));
+        for (unsigned n = 0; n <= f.size(); ++n)
+            cuts.push_back({f, 0, n});
+    }
+    for (const char *options : {"-v -n", "-vv -n"})
+        EXPECT_EQ(print_packets(DLT_EN10MB, cuts, options).size(), cuts.size());
 }
 
 } // namespace
