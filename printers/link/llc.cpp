@@ -12,6 +12,7 @@
 #include "printers/printers.h"
 
 #include "names/names.h"
+#include "printers/application/netbios.h"
 #include "printers/link/stp.h"
 #include "printers/network/ipx.h"
 #include "printers/other/cdp.h"
@@ -196,11 +197,19 @@ int llc_raw_ipx(dissect_context *ctx, const uint8_t *p, unsigned length, unsigne
     return 1;
 }
 
+// NetBIOS Frames: the payload after the 3- or 4-byte LLC header.
+int llc_netbeui(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned, unsigned header,
+                uint16_t control)
+{
+    print_netbeui(ctx, control, p + header, length - header);
+    return 1;
+}
+
 constexpr llc_sap_row llc_sap_printers[] = {
     {0x42, UI_ONLY, llc_stp},
     {0x06, UI_ONLY, llc_ipv4},
     {0xe0, UI_ONLY, llc_ipx},
-    {0xf0, I_OR_UI, nullptr},   // print_netbeui (control, p + header, length - header)
+    {0xf0, I_OR_UI, llc_netbeui},
     {0xfe, UI_ONLY, llc_osi},
     {0xaa, UI_ONLY, llc_snap},
 };

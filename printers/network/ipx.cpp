@@ -12,6 +12,7 @@
 #include "printers/network/ipx.h"
 
 #include "names/names.h"
+#include "printers/application/netbios.h"
 #include "printers/other/eigrp.h"
 
 #include <cstdio>
@@ -161,15 +162,15 @@ void print_ipx(dissect_context *ctx, const uint8_t *p, unsigned length)
         print_ipx_rip(ctx, p, payload_length, entry_bytes);
         break;
     case 0x0455:
-        // Then the NetBIOS-over-IPX printer: print_ipx_netbios (payload, L).
         PRINT("ipx-netbios %d", payload_length);
+        print_ipx_netbios(ctx, payload, payload_length > 0 ? unsigned(payload_length) : 0);
         break;
     case 0x0456:
         PRINT("ipx-diags %d", payload_length);
         break;
     case 0x0553:
-        // Then the NetBIOS-over-IPX printer: print_ipx_netbios (payload, L).
         PRINT("ipx-nwlink-dgm %d", payload_length);
+        print_ipx_netbios(ctx, payload, payload_length > 0 ? unsigned(payload_length) : 0);
         break;
     case 0x85be:
         // A length field below the header size gives no payload at all.

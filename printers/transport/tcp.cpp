@@ -17,6 +17,7 @@
 #include "names/names.h"
 #include "printers/application/bgp.h"
 #include "printers/application/ldp.h"
+#include "printers/application/netbios.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/telnet.h"
 #include "printers/other/beep.h"
@@ -229,8 +230,8 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {25, 0, HANDOFF_TEXT, print_smtp, nullptr},
     {179, 0, HANDOFF_PAYLOAD, print_bgp, nullptr},
     {1723, 0, HANDOFF_MESSAGE, nullptr, print_pptp},
-    {139, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_netbios_session
-    {445, 0, HANDOFF_PAYLOAD, nullptr, nullptr},         // print_smb_over_tcp
+    {139, 0, HANDOFF_PAYLOAD, print_netbios_session, nullptr},
+    {445, 0, HANDOFF_PAYLOAD, print_smb_over_tcp, nullptr},
     {10288, 0, HANDOFF_PAYLOAD, print_beep, nullptr},
     {6633, 6653, HANDOFF_PAYLOAD, print_openflow, nullptr},
     {21, 0, HANDOFF_TEXT, print_ftp, nullptr},

@@ -18,6 +18,7 @@
 #include "printers/application/dhcp6.h"
 #include "printers/application/l2tp.h"
 #include "printers/application/ldp.h"
+#include "printers/application/netbios.h"
 #include "printers/application/netflow.h"
 #include "printers/application/ntp.h"
 #include "printers/application/radius.h"
@@ -225,8 +226,8 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {123}, payload_only_length<print_ntp>},
     {MATCH_EITHER, {88, 750}, payload_only<print_krb>},
     {MATCH_EITHER, {1701}, payload_only_length<print_l2tp>},
-    {MATCH_EITHER, {137}, nullptr},                        // NetBIOS: print_netbios_name_service(payload, length)
-    {MATCH_EITHER, {138}, nullptr},                        // NetBIOS: print_netbios_datagram(payload, length)
+    {MATCH_EITHER, {137}, payload_only_length<print_netbios_name_service>},
+    {MATCH_EITHER, {138}, payload_only_length<print_netbios_datagram>},
     {MATCH_DESTINATION, {3456}, udp_vat},
     {MATCH_EITHER, {2103, 2104}, payload_only_length<print_zephyr>},
     {MATCH_EITHER_RANGE, {7000, 7009},
