@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <cstring>
 #include <string>
 
@@ -68,7 +70,9 @@ std::string show_udp(unsigned port, const bytes &payload, const char *options, u
 {
     bytes f = eth_ipv4(17, {10, 0, 0, 1}, {10, 0, 0, 2}, udp(port, port, payload));
     std::string text = print_packet(DLT_EN10MB, f, options, captured == all ? all : 42 + captured);
-    std::string marker = "." + std::to_string(port) + ": ";
+    char marker_text[16];
+    snprintf(marker_text, sizeof marker_text, ".%u: ", port);
+    const std::string marker = marker_text;
     size_t at = text.find(marker);
     if (at == std::string::npos)
         return "<no udp line> " + text;
