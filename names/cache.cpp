@@ -194,6 +194,27 @@ hnamemem tporttable[NUMBER_HASH_SIZE];
 hnamemem uporttable[NUMBER_HASH_SIZE];
 hnamemem dnaddrtable[NUMBER_HASH_SIZE];
 
+// The text of a bucket's first key kept beside it, so that the look-up
+// nearly every packet makes reads one table entry, not a node and then a
+// text elsewhere: the port tables have a bucket per port, and nearly every
+// IPv4 bucket holds one address.  A name too long to fit is read from the
+// node as before.  The texts live as long as the caches' own.
+constexpr size_t inline_text_size = 16;
+
+struct inline_port_name {
+    char text[inline_text_size];    // "" until known
+};
+
+struct inline_ipv4_name {
+    uint32_t addr;
+    uint32_t known;
+    char text[inline_text_size];
+};
+
+inline_port_name tport_inline[NUMBER_HASH_SIZE];
+inline_port_name uport_inline[NUMBER_HASH_SIZE];
+inline_ipv4_name hname_inline[ADDR_HASH_SIZE];
+
 node_pool<hnamemem> hname_pool("newhnamemem: calloc");
 node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
 node_pool<enamemem> ename_pool("lookup_emem: calloc");
@@ -459,25 +480,45 @@ bool resolver_host_lookup(const uint8_t *addr, int family, char *name, size_t si
 
 host_lookup_fn host_lookup = resolver_host_lookup;
 
+namespace {
+
+// The name of the bucket's first address, kept beside the bucket when it fits.
+const char *keep_inline(inline_ipv4_name &front, uint32_t key, const char *name)
+{
+    size_t n = strlen(name);
+    if (n >= inline_text_size)
+        return name;
+    memcpy(front.text, name, n + 1);
+    front.addr = key;
+    front.known = 1;
+    return front.text;
+}
+
+} // namespace
+
 const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
 {
     uint32_t key;
     memcpy(&key, addr, 4);
-    hnamemem *p = &hnametable[addr_bucket(key)];
+    unsigned bucket = addr_bucket(key);
+    inline_ipv4_name &front = hname_inline[bucket];
+    if (front.known != 0 && front.addr == key)
+        return front.text;
+    hnamemem *head = &hnametable[bucket];
+    hnamemem *p = head;
     for (; p->nxt != nullptr; p = p->nxt)
         if (p->addr == key)
-            return p->name;
+            return p == head ? keep_inline(front, key, p->name) : p->name;
     p->addr = key;
     p->nxt = hname_pool.take();
-    if (!ctx->numeric && (key & f_netmask) == f_localnet) {
+    if (!ctx->numeric && (key & f_netmask) == f_localnet)
         p->name = resolved_name(ctx, addr, AF_INET, "ipv4_to_name: strdup");
-        if (p->name != nullptr)
-            return p->name;
+    if (p->name == nullptr) {
+        char text[INET_ADDRSTRLEN];
+        put_ipv4_text(text, addr);
+        p->name = texts.copy(text, "ipv4_to_name: strdup");
     }
-    char text[INET_ADDRSTRLEN];
-    put_ipv4_text(text, addr);
-    p->name = texts.copy(text, "ipv4_to_name: strdup");
-    return p->name;
+    return p == head ? keep_inline(front, key, p->name) : p->name;
 }
 
 const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
@@ -603,14 +644,31 @@ const char *ipx_sap_to_name(uint16_t type)
     return number_name(ipxsaptable, type, "%04x", "newhnamemem: calloc");
 }
 
+namespace {
+
+const char *port_name(inline_port_name *front, hnamemem *table, uint16_t port)
+{
+    inline_port_name &e = front[port];
+    if (e.text[0] != '\0')
+        return e.text;
+    const char *name = number_name(table, port, "%u", "newhnamemem: calloc");
+    size_t n = strlen(name);
+    if (n == 0 || n >= inline_text_size)
+        return name;
+    memcpy(e.text, name, n + 1);
+    return e.text;
+}
+
+} // namespace
+
 const char *tcp_port_to_name(uint16_t port)
 {
-    return number_name(tporttable, port, "%u", "newhnamemem: calloc");
+    return port_name(tport_inline, tporttable, port);
 }
 
 const char *udp_port_to_name(uint16_t port)
 {
-    return number_name(uporttable, port, "%u", "newhnamemem: calloc");
+    return port_name(uport_inline, uporttable, port);
 }
 
 // "area.node" of a DECnet address.  The text is cached per address, so it is
@@ -724,6 +782,9 @@ void reset_name_caches()
     memset(tporttable, 0, sizeof tporttable);
     memset(uporttable, 0, sizeof uporttable);
     memset(dnaddrtable, 0, sizeof dnaddrtable);
+    memset(tport_inline, 0, sizeof tport_inline);
+    memset(uport_inline, 0, sizeof uport_inline);
+    memset(hname_inline, 0, sizeof hname_inline);
     hname_pool.recycle();
     h6name_pool.recycle();
     ename_pool.recycle();
