@@ -152,7 +152,8 @@ TEST(Snmp, RequestsAndVerbosity)
         {get_request("quokka"), "", " GetRequest(26)  system.sysDescr.0"},
         {get_request("quokkas"), "", " C=quokkas GetRequest(26)  system.sysDescr.0"},
         // the community is raw text up to a zero byte
-        {message(0, "", pdu(1, 1, 0, 0, {varbind(sys_descr, null())})), "", " C= GetNextRequest(25)  system.sysDescr.0"},
+        {message(0, "", pdu(1, 1, 0, 0, {varbind(sys_descr, null())})), "",
+         " C= GetNextRequest(25)  system.sysDescr.0"},
         {message(0, "", pdu(1, 1, 0, 0, {})), "", " C= GetNextRequest(11) "},
         {seq({integer(1), tlv(0x04, from_hex("6162 00 63")), pdu(1, 1, 0, 0, {})}), "", " C=ab GetNextRequest(11) "},
         {message(1, "c", pdu(3, 9, 0, 0, {varbind(sys_descr, str("box")), varbind(sys_uptime, integer(5))})), "-v",
@@ -176,14 +177,17 @@ TEST(Snmp, ErrorFieldsAndGetBulk)
 {
     auto binds = std::vector<bytes>{varbind(sys_descr, null())};
     check({
-        {message(1, "c", pdu(2, 1, 2, 1, {varbind(sys_descr, null())})), "", " C=c GetResponse(25)  noSuchName@1 system.sysDescr.0="},
-        {message(1, "c", pdu(2, 1, 0, 3, binds)), "", " C=c GetResponse(25) [errorIndex(3) w/o errorStatus] system.sysDescr.0="},
+        {message(1, "c", pdu(2, 1, 2, 1, {varbind(sys_descr, null())})), "",
+         " C=c GetResponse(25)  noSuchName@1 system.sysDescr.0="},
+        {message(1, "c", pdu(2, 1, 0, 3, binds)), "",
+         " C=c GetResponse(25) [errorIndex(3) w/o errorStatus] system.sysDescr.0="},
         {message(1, "c", pdu(2, 1, 5, 0, binds)), "", " C=c GetResponse(25)  genErr[errorIndex==0] system.sysDescr.0="},
         {message(1, "c", pdu(2, 1, 18, 2, binds)), "", " C=c GetResponse(25)  inconsistentName@2 system.sysDescr.0="},
         {message(1, "c", pdu(2, 1, 19, 2, binds)), "", " C=c GetResponse(25)  err=19@2 system.sysDescr.0="},
         {message(1, "c", pdu(2, 1, -1, 2, binds)), "", " C=c GetResponse(25)  err=4294967295@2 system.sysDescr.0="},
         {message(1, "c", pdu(5, 1, 0, 10, binds)), "", " C=c GetBulk(25)  N=0 M=10 system.sysDescr.0"},
-        {message(1, "c", pdu(5, 1, 2, 0, binds)), "-v", " { SNMPv2c C=c { GetBulk(25) R=1  N=2 M=0 system.sysDescr.0 } } "},
+        {message(1, "c", pdu(5, 1, 2, 0, binds)), "-v",
+         " { SNMPv2c C=c { GetBulk(25) R=1  N=2 M=0 system.sysDescr.0 } } "},
         // requests carry no error fields
         {message(1, "c", pdu(0, 1, 1, 0, binds)), "", " C=c GetRequest(25) [errorStatus(tooBig)!=0] system.sysDescr.0"},
         {message(1, "c", pdu(3, 1, 0, 4, {})), "", " C=c SetRequest(11) [errorIndex(4)!=0]"},
@@ -199,26 +203,30 @@ TEST(Snmp, ErrorFieldsAndGetBulk)
 TEST(Snmp, TrapPdu)
 {
     auto trap = [](int32_t generic, int32_t specific, const bytes &addr = tlv(0x40, from_hex("0a000001"))) {
-        return message(0, "c", seq({oid({1, 3, 6, 1, 4, 1, 9, 1}), addr, integer(generic), integer(specific),
-                                    tlv(0x43, from_hex("3039")), seq({varbind(sys_uptime, tlv(0x43, from_hex("64")))})},
-                                   0xa4));
+        return message(0, "c",
+                       seq({oid({1, 3, 6, 1, 4, 1, 9, 1}), addr, integer(generic), integer(specific),
+                            tlv(0x43, from_hex("3039")), seq({varbind(sys_uptime, tlv(0x43, from_hex("64")))})},
+                           0xa4));
     };
     check({
         {trap(6, 5), "", " C=c Trap(42)  E:cisco.1 10.0.0.1 enterpriseSpecific s=5 12345 system.sysUpTime.0=100"},
-        {trap(6, 5), "-v", " { SNMPv1 C=c { Trap(42)  E:cisco.1 10.0.0.1 enterpriseSpecific s=5 12345 system.sysUpTime.0=100 } } "},
+        {trap(6, 5), "-v",
+         " { SNMPv1 C=c { Trap(42)  E:cisco.1 10.0.0.1 enterpriseSpecific s=5 12345 system.sysUpTime.0=100 } } "},
         {trap(0, 0), "-n", " C=c Trap(42)  .1.3.6.1.4.1.9.1 10.0.0.1 coldStart 12345 .1.3.6.1.2.1.1.3.0=100"},
-        {trap(4, 3), "", " C=c Trap(42)  E:cisco.1 10.0.0.1 authenticationFailure[specific-trap(3)!=0] 12345 system.sysUpTime.0=100"},
+        {trap(4, 3), "",
+         " C=c Trap(42)  E:cisco.1 10.0.0.1 authenticationFailure[specific-trap(3)!=0] 12345 system.sysUpTime.0=100"},
         {trap(7, 0), "", " C=c Trap(42)  E:cisco.1 10.0.0.1 gt=7 12345 system.sysUpTime.0=100"},
         {trap(-1, 0), "", " C=c Trap(42)  E:cisco.1 10.0.0.1 gt=-1 12345 system.sysUpTime.0=100"},
-        {trap(2, 0, tlv(0x40, from_hex("0a0001"))), "", " C=c Trap(41)  E:cisco.1 [inetaddr len!=4]10.0.1 linkDown 12345 system.sysUpTime.0=100"},
+        {trap(2, 0, tlv(0x40, from_hex("0a0001"))), "",
+         " C=c Trap(41)  E:cisco.1 [inetaddr len!=4]10.0.1 linkDown 12345 system.sysUpTime.0=100"},
         {trap(2, 0, integer(1)), "", " C=c Trap(39)  E:cisco.1 [agent-addr!=INETADDR]1"},
         {message(0, "c", seq({integer(1)}, 0xa4)), "-v", " { SNMPv1 C=c { Trap(3)  [enterprise!=OID]1 } } "},
         {message(0, "c", seq({oid({1, 3}), tlv(0x40, from_hex("01020304")), str("x")}, 0xa4)), "",
          " C=c Trap(12)  .iso.org 1.2.3.4[generic-trap!=INT]\"x\""},
         {message(0, "c", seq({oid({1, 3}), tlv(0x40, from_hex("01020304")), integer(0), null()}, 0xa4)), "",
          " C=c Trap(14)  .iso.org 1.2.3.4 coldStart[specific-trap!=INT]"},
-        {message(0, "c", seq({oid({1, 3}), tlv(0x40, from_hex("01020304")), integer(0), integer(0), integer(9)}, 0xa4)), "",
-         " C=c Trap(18)  .iso.org 1.2.3.4 coldStart [time-stamp!=TIMETICKS]9"},
+        {message(0, "c", seq({oid({1, 3}), tlv(0x40, from_hex("01020304")), integer(0), integer(0), integer(9)}, 0xa4)),
+         "", " C=c Trap(18)  .iso.org 1.2.3.4 coldStart [time-stamp!=TIMETICKS]9"},
         // version and PDU must agree
         {message(1, "c", seq({oid({1, 3})}, 0xa4)), "-v", " { SNMPv2c C=c { Trap(3) [v1 PDU in v2 message]} "},
         {message(0, "c", pdu(5, 1, 0, 0, {})), "-v", " { SNMPv1 C=c { GetBulk(11) [v2 PDU in v1 message]} "},
@@ -291,8 +299,8 @@ TEST(Snmp, ObjectIdentifiers)
         {oid({1, 3, 6, 1, 3, 1, 2}), "X:1.2", ".1.3.6.1.3.1.2"},
         {oid({1, 3, 6, 1, 6, 3, 15, 1, 1, 4, 0}), "S:snmpUsmMIB.usmMIBObjects.usmStats.usmStatsUnknownEngineIDs.0",
          ".1.3.6.1.6.3.15.1.1.4.0"},
-        {oid({1, 3, 6, 1, 6, 3, 10, 2, 1, 1, 0}), "S:snmpFrameworkMIB.snmpFrameworkMIBObjects.snmpEngine.snmpEngineID.0",
-         ".1.3.6.1.6.3.10.2.1.1.0"},
+        {oid({1, 3, 6, 1, 6, 3, 10, 2, 1, 1, 0}),
+         "S:snmpFrameworkMIB.snmpFrameworkMIBObjects.snmpEngine.snmpEngineID.0", ".1.3.6.1.6.3.10.2.1.1.0"},
         {oid({1, 3, 6, 1, 5, 1}), ".iso.org.dod.internet.security.1", ".1.3.6.1.5.1"},
         {oid({1, 3, 6, 1, 6, 2}), ".iso.org.dod.internet.snmpV2.2", ".1.3.6.1.6.2"},
         {oid({1, 3, 6}), ".iso.org.dod", ".1.3.6"},
@@ -316,6 +324,8 @@ TEST(Snmp, ObjectIdentifiers)
 
 TEST(Snmp, BerParseErrors)
 {
+    bytes padded_request = get_request();
+    put_bytes(padded_request, from_hex("0000"));
     check({
         {{}, "", " [nothing to parse]"},
         {{}, "-v", " [nothing to parse]"},
@@ -342,12 +352,11 @@ TEST(Snmp, BerParseErrors)
         {seq({integer(0), str("c"), null()}), "-v", " { SNMPv1 C=c [no PDU]} "},
         {seq({integer(0), str("c"), tlv(0xa9, {})}), "-v", " { SNMPv1 C=c [id?C/x/9]} "},
         // lengths in the long form
-        {tlv(0x30, bytes{0x02, 0x01, 0x00, 0x04, 0x81, 0x01, 'c', 0xa0, 0x82, 0x00, 0x0b, 0x02, 0x01, 0x01,
-                         0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x00}),
+        {tlv(0x30, bytes{0x02, 0x01, 0x00, 0x04, 0x81, 0x01, 'c',  0xa0, 0x82, 0x00, 0x0b,
+                         0x02, 0x01, 0x01, 0x02, 0x01, 0x00, 0x02, 0x01, 0x00, 0x30, 0x00}),
          "", " C=c GetRequest(11) "},
         // bytes after the message, the PDU and the bindings
-        {[] { bytes m = get_request(); put_bytes(m, from_hex("0000")); return m; }(), "",
-         " [2 extra after iSEQ]C=private GetRequest(26)  system.sysDescr.0"},
+        {padded_request, "", " [2 extra after iSEQ]C=private GetRequest(26)  system.sysDescr.0"},
         {seq({integer(0), str("c"), pdu(0, 1, 0, 0, {}), null()}), "", " C=c [2 extra after PDU]GetRequest(11) "},
         {message(0, "c", seq({integer(1), integer(0), integer(0), seq({}), null()}, 0xa0)), "",
          " C=c GetRequest(13) [2 extra after SEQ of varbind]"},
@@ -366,9 +375,11 @@ TEST(Snmp, StructureMismatches)
          " C=c GetRequest(12) [!SEQ of varbind]7"},
         {message(0, "c", pdu(0, 1, 0, 0, {integer(7)})), "", " C=c GetRequest(14)  [!varbind]7"},
         {message(0, "c", pdu(0, 1, 0, 0, {seq({integer(7), null()})})), "", " C=c GetRequest(18)  [objName!=OID]7"},
-        {message(0, "c", pdu(0, 1, 0, 0, {seq({sys_descr})})), "", " C=c GetRequest(23)  system.sysDescr.0[nothing to parse]"},
+        {message(0, "c", pdu(0, 1, 0, 0, {seq({sys_descr})})), "",
+         " C=c GetRequest(23)  system.sysDescr.0[nothing to parse]"},
         // a mismatch ends the bindings, not the message
-        {message(0, "c", pdu(2, 1, 0, 0, {varbind(sys_descr, integer(1)), seq({integer(7)}), varbind(sys_uptime, integer(2))})),
+        {message(0, "c",
+                 pdu(2, 1, 0, 0, {varbind(sys_descr, integer(1)), seq({integer(7)}), varbind(sys_uptime, integer(2))})),
          "-v", " { SNMPv1 C=c { GetResponse(46) R=1  system.sysDescr.0=1 [objName!=OID]7 } } "},
     });
 }
@@ -386,8 +397,8 @@ bytes v3_header(unsigned flags = 0x04, int32_t model = 3, const std::vector<byte
 }
 bytes usm(const char *user = "ann", const std::vector<bytes> &extra = {})
 {
-    std::vector<bytes> items = {tlv(0x04, from_hex("800000090300")), integer(3), integer(1200), str(user),
-                                tlv(0x04, {}), tlv(0x04, {})};
+    std::vector<bytes> items = {
+        tlv(0x04, from_hex("800000090300")), integer(3), integer(1200), str(user), tlv(0x04, {}), tlv(0x04, {})};
     items.insert(items.end(), extra.begin(), extra.end());
     return seq(items);
 }
@@ -404,9 +415,12 @@ TEST(Snmp, Version3)
         {v3_message(v3_header(0x07), usm(), scoped_pdu()), "-v",
          " { SNMPv3 { F=apr } { USM B=3 T=1200 U=ann } { ScopedPDU E= 0x800x000x000x090x03 C=ctx "
          "{ GetRequest(25) R=5  system.sysDescr.0 } } } "},
-        {v3_message(v3_header(0x00), usm(""), scoped_pdu(pdu(8, 5, 0, 0, {}))), "", " F= U= E= 0x800x000x000x090x03 C=ctx Report(11) "},
-        {v3_message(v3_header(0x01), usm(), scoped_pdu(pdu(5, 5, 0, 9, {}))), "", " F=a U=ann E= 0x800x000x000x090x03 C=ctx GetBulk(11)  N=0 M=9"},
-        {v3_message(v3_header(0x05), usm(), scoped_pdu(seq({integer(1)}, 0xa4))), "", " F=ar U=ann E= 0x800x000x000x090x03 C=ctx Trap(3)  [enterprise!=OID]1"},
+        {v3_message(v3_header(0x00), usm(""), scoped_pdu(pdu(8, 5, 0, 0, {}))), "",
+         " F= U= E= 0x800x000x000x090x03 C=ctx Report(11) "},
+        {v3_message(v3_header(0x01), usm(), scoped_pdu(pdu(5, 5, 0, 9, {}))), "",
+         " F=a U=ann E= 0x800x000x000x090x03 C=ctx GetBulk(11)  N=0 M=9"},
+        {v3_message(v3_header(0x05), usm(), scoped_pdu(seq({integer(1)}, 0xa4))), "",
+         " F=ar U=ann E= 0x800x000x000x090x03 C=ctx Trap(3)  [enterprise!=OID]1"},
         // privacy without authentication
         {v3_message(v3_header(0x02), usm(), scoped_pdu()), "-v", " { SNMPv3 { [msgFlags=0x02]} "},
         {v3_message(v3_header(0x80), usm(), scoped_pdu()), "", " [msgFlags=0x80]"},
@@ -426,19 +440,33 @@ TEST(Snmp, Version3)
         {v3_message(v3_header(), integer(1), scoped_pdu()), "-v",
          " { SNMPv3 { F=r } { USM [!usm]1} { ScopedPDU E= 0x800x000x000x090x03 C=ctx "
          "{ GetRequest(25) R=5  system.sysDescr.0 } } } "},
-        {v3_message(v3_header(), str("x"), scoped_pdu()), "", " F=r [!usm]\"x\"E= 0x800x000x000x090x03 C=ctx GetRequest(25)  system.sysDescr.0"},
-        {v3_message(v3_header(), seq({integer(1)}), scoped_pdu()), "", " F=r [msgAuthoritativeEngineID!=STR]1E= 0x800x000x000x090x03 C=ctx GetRequest(25)  system.sysDescr.0"},
-        {v3_message(v3_header(), seq({str(""), str("")}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "", " F=r [msgAuthoritativeEngineBoots!=INT]\"\"E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
-        {v3_message(v3_header(), seq({str(""), integer(1), null()}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "", " F=r [msgAuthoritativeEngineTime!=INT]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
-        {v3_message(v3_header(), seq({str(""), integer(1), integer(2), integer(3)}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "-v", " { SNMPv3 { F=r } { USM B=1 T=2 [msgUserName!=STR]3} { ScopedPDU E= 0x800x000x000x090x03 C=ctx { GetRequest(11) R=1  } } } "},
-        {v3_message(v3_header(), seq({str(""), integer(1), integer(2), str("u"), null()}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "", " F=r U=u [msgAuthenticationParameters!=STR]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
-        {v3_message(v3_header(), seq({str(""), integer(1), integer(2), str("u"), str(""), null()}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "", " F=r U=u [msgPrivacyParameters!=STR]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
-        {v3_message(v3_header(), usm("ann", {null()}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "", " F=r U=ann [2 extra after usm SEQ]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
+        {v3_message(v3_header(), str("x"), scoped_pdu()), "",
+         " F=r [!usm]\"x\"E= 0x800x000x000x090x03 C=ctx GetRequest(25)  system.sysDescr.0"},
+        {v3_message(v3_header(), seq({integer(1)}), scoped_pdu()), "",
+         " F=r [msgAuthoritativeEngineID!=STR]1E= 0x800x000x000x090x03 C=ctx GetRequest(25)  system.sysDescr.0"},
+        {v3_message(v3_header(), seq({str(""), str("")}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "",
+         " F=r [msgAuthoritativeEngineBoots!=INT]\"\"E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
+        {v3_message(v3_header(), seq({str(""), integer(1), null()}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "",
+         " F=r [msgAuthoritativeEngineTime!=INT]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
+        {v3_message(v3_header(), seq({str(""), integer(1), integer(2), integer(3)}), scoped_pdu(pdu(0, 1, 0, 0, {}))),
+         "-v",
+         " { SNMPv3 { F=r } { USM B=1 T=2 [msgUserName!=STR]3} { ScopedPDU E= 0x800x000x000x090x03 C=ctx { "
+         "GetRequest(11) R=1  } } } "},
+        {v3_message(v3_header(), seq({str(""), integer(1), integer(2), str("u"), null()}),
+                    scoped_pdu(pdu(0, 1, 0, 0, {}))),
+         "", " F=r U=u [msgAuthenticationParameters!=STR]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
+        {v3_message(v3_header(), seq({str(""), integer(1), integer(2), str("u"), str(""), null()}),
+                    scoped_pdu(pdu(0, 1, 0, 0, {}))),
+         "", " F=r U=u [msgPrivacyParameters!=STR]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
+        {v3_message(v3_header(), usm("ann", {null()}), scoped_pdu(pdu(0, 1, 0, 0, {}))), "",
+         " F=r U=ann [2 extra after usm SEQ]E= 0x800x000x000x090x03 C=ctx GetRequest(11) "},
         // the scoped PDU
-        {v3_message(v3_header(), usm(), integer(4)), "-v", " { SNMPv3 { F=r } { USM B=3 T=1200 U=ann } { ScopedPDU [!scoped PDU]4} } "},
+        {v3_message(v3_header(), usm(), integer(4)), "-v",
+         " { SNMPv3 { F=r } { USM B=3 T=1200 U=ann } { ScopedPDU [!scoped PDU]4} } "},
         {v3_message(v3_header(), usm(), seq({integer(4)})), "", " F=r U=ann [contextEngineID!=STR]4"},
         {v3_message(v3_header(), usm(), seq({str(""), integer(4)})), "", " F=r U=ann E=  [contextName!=STR]4"},
-        {v3_message(v3_header(), usm(), seq({str(""), str(""), null()})), "-v", " { SNMPv3 { F=r } { USM B=3 T=1200 U=ann } { ScopedPDU E=  C= [no PDU]} } "},
+        {v3_message(v3_header(), usm(), seq({str(""), str(""), null()})), "-v",
+         " { SNMPv3 { F=r } { USM B=3 T=1200 U=ann } { ScopedPDU E=  C= [no PDU]} } "},
     });
 }
 
@@ -472,23 +500,26 @@ TEST(Snmp, RunningOutOfCapturedData)
     };
     for (const auto &r : rows)
         EXPECT_EQ(show(v1, "-v", r.captured), r.text) << r.captured;
-    // a string value and a community cut in the middle
+    // a string and a Counter64 value cut in the middle
     EXPECT_EQ(show(response_with(str("abcdef")), "", 40), " C=c GetResponse(31)  system.sysDescr.0=[|snmp]");
-    EXPECT_EQ(show(response_with(tlv(0x46, from_hex("0100000000"))), "", 38), " C=c GetResponse(30)  system.sysDescr.0=[|snmp]");
+    EXPECT_EQ(show(response_with(tlv(0x46, from_hex("0100000000"))), "", 38),
+              " C=c GetResponse(30)  system.sysDescr.0=[|snmp]");
 
     // every captured length of messages using each structure: the text
     // ends with one truncation marker and nothing after it
     std::vector<bytes> messages = {
         v1,
-        message(1, "c", pdu(2, 7, 2, 1, {varbind(sys_descr, str("a\x01")), varbind(sys_uptime, tlv(0x43, from_hex("0100"))),
-                                         varbind(oid({1, 3, 6, 1, 4, 1, 9}), tlv(0x40, from_hex("0a000001"))),
-                                         varbind(oid({1, 3, 6, 1, 5}), tlv(0x46, from_hex("010000000000"))),
-                                         varbind(sys_descr, tlv(0x44, from_hex("0102"))),
-                                         varbind(sys_descr, tlv(0xc0, from_hex("0102"))),
-                                         varbind(sys_descr, tlv(0x80, {}))})),
-        message(0, "c", seq({oid({1, 3, 6, 1, 4, 1, 9, 1}), tlv(0x40, from_hex("0a000001")), integer(6), integer(5),
-                             tlv(0x43, from_hex("3039")), seq({varbind(sys_uptime, tlv(0x43, from_hex("64")))})},
-                            0xa4)),
+        message(1, "c",
+                pdu(2, 7, 2, 1,
+                    {varbind(sys_descr, str("a\x01")), varbind(sys_uptime, tlv(0x43, from_hex("0100"))),
+                     varbind(oid({1, 3, 6, 1, 4, 1, 9}), tlv(0x40, from_hex("0a000001"))),
+                     varbind(oid({1, 3, 6, 1, 5}), tlv(0x46, from_hex("010000000000"))),
+                     varbind(sys_descr, tlv(0x44, from_hex("0102"))), varbind(sys_descr, tlv(0xc0, from_hex("0102"))),
+                     varbind(sys_descr, tlv(0x80, {}))})),
+        message(0, "c",
+                seq({oid({1, 3, 6, 1, 4, 1, 9, 1}), tlv(0x40, from_hex("0a000001")), integer(6), integer(5),
+                     tlv(0x43, from_hex("3039")), seq({varbind(sys_uptime, tlv(0x43, from_hex("64")))})},
+                    0xa4)),
         v3_message(v3_header(0x07), usm(), scoped_pdu()),
     };
     for (const bytes &m : messages) {
