@@ -181,8 +181,7 @@ TEST(SunAtm, SignallingChannels)
          "Rx: VPI:0 VCI:5 Q.2931:Connect CALL_REF:0x000001"},
         {"meta-signalling", DLT_SUNATM, sunatm(0x00, 0, 1, from_hex("0102")), "-n", "meta: "},
         {"broadcast signalling", DLT_SUNATM, sunatm(0x00, 0, 2, from_hex("0102")), "-n", "broadcast sig: "},
-        {"ILMI is dumped", DLT_SUNATM, sunatm(0x00, 0, 16, from_hex("3003020100")), "-n",
-         "ilmi: \n\t0x0000:  3003 0201 00                             0...."},
+        {"ILMI is SNMP", DLT_SUNATM, sunatm(0x00, 0, 16, from_hex("3003020100")), "-n", "ilmi:  [nothing to parse]"},
         {"VCI 5 on another VPI is LLC", DLT_SUNATM, sunatm(0x00, 1, 5, cat(snap_ip, ping())), "-n", ping_text},
     });
 }

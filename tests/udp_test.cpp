@@ -356,11 +356,12 @@ TEST(Udp, SummaryPrintersHandOn)
     });
 }
 
-TEST(Udp, ForcedTypeWithoutPrinter)
+TEST(Udp, ForcedTypeOnAnyPort)
 {
-    // snmp has no printer yet: the endpoints and the length line.
+    // -T takes a datagram between any ports: the endpoints, then the forced
+    // printer (here SNMP, finding a sequence longer than the payload).
     EXPECT_EQ(print_packet(DLT_EN10MB, v4(1000, 2000, filler(4)), "-n -T snmp"),
-              "IP 10.0.0.1.1000 > 10.0.0.2.2000: UDP, length 4");
+              "IP 10.0.0.1.1000 > 10.0.0.2.2000:  [len2<asnlen49]");
 }
 
 // Every row with a printer and every -T type, cut at every length: the

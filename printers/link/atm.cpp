@@ -17,6 +17,7 @@
 #include "printers/link/atm.h"
 
 #include "checksum/checksum.h"
+#include "printers/application/snmp.h"
 #include "printers/other/lane.h"
 #include "printers/other/osi.h"
 #include "printers/printers.h"
@@ -243,9 +244,7 @@ void print_atm(dissect_context *ctx, unsigned vpi, unsigned vci, unsigned traffi
             return;
         case vci_ilmi:
             PRINT("ilmi: ");
-            // SNMP (print_snmp) is not bound yet: dump the message.
-            if (!ctx->no_default_dump)
-                ctx->default_print(ctx, p, caplen < length ? caplen : length);
+            print_snmp(ctx, p, length);
             return;
         default:
             break;

@@ -25,6 +25,7 @@
 #include "printers/application/ripng.h"
 #include "printers/application/rx.h"
 #include "printers/application/sflow.h"
+#include "printers/application/snmp.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/tftp.h"
 #include "printers/application/timed.h"
@@ -179,7 +180,7 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_PRINTER_ONLY, udp_rpc},                                    // rpc
     {PT_ENDPOINTS_FIRST, udp_rtp},                                 // rtp
     {PT_ENDPOINTS_FIRST, udp_rtcp},                                // rtcp
-    {PT_ENDPOINTS_FIRST, nullptr},                                 // snmp: print_snmp(payload, length)
+    {PT_ENDPOINTS_FIRST, payload_only_length<print_snmp>},         // snmp
     {PT_ENDPOINTS_FIRST, payload_only<print_netflow>},             // cnfp
     {PT_ENDPOINTS_FIRST, payload_only_length<print_tftp>},         // tftp
     {PT_ENDPOINTS_FIRST, with_ipv6_flag<print_aodv>},              // aodv
@@ -222,7 +223,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {500}, with_ip_header<print_isakmp>},
     {MATCH_EITHER, {4500}, with_ip_header<print_isakmp_nat_traversal>},
     {MATCH_EITHER, {7500, 8500}, with_ip_header<print_isakmp>},
-    {MATCH_EITHER, {161, 162}, nullptr},                   // SNMP: print_snmp(payload, length)
+    {MATCH_EITHER, {161, 162}, payload_only_length<print_snmp>},
     {MATCH_EITHER, {123}, payload_only_length<print_ntp>},
     {MATCH_EITHER, {88, 750}, payload_only<print_krb>},
     {MATCH_EITHER, {1701}, payload_only_length<print_l2tp>},
