@@ -32,7 +32,9 @@ std::string show(const bytes &msg, const char *options, unsigned port = 3784, un
 {
     bytes f = eth_ipv4(17, {10, 0, 0, 1}, {10, 0, 0, 2}, udp(49152, port, msg));
     std::string text = print_packet(DLT_EN10MB, f, options, caplen == all ? all : 42 + caplen);
-    const std::string mark = "." + std::to_string(port) + ": ";
+    std::string mark = ".";
+    mark += std::to_string(port);
+    mark += ": ";
     size_t at = text.find(mark);
     if (at == std::string::npos)
         return "<no UDP line> " + text;

@@ -9,8 +9,19 @@
 inline void put8(bytes &b, unsigned v) { b.push_back(uint8_t(v)); }
 inline void put16(bytes &b, unsigned v) { put8(b, v >> 8); put8(b, v); }
 inline void put32(bytes &b, uint32_t v) { put16(b, v >> 16); put16(b, v & 0xffff); }
-inline void put_bytes(bytes &b, const bytes &more) { b.insert(b.end(), more.begin(), more.end()); }
-inline void put_bytes(bytes &b, std::initializer_list<uint8_t> more) { b.insert(b.end(), more); }
+inline void put_bytes(bytes &b, const bytes &more)
+{
+    // Byte by byte: GCC 12 misreads a range insert of a vector that may be
+    // empty as an overread (-Wstringop-overread).
+    b.reserve(b.size() + more.size());
+    for (uint8_t c : more)
+        b.push_back(c);
+}
+inline void put_bytes(bytes &b, std::initializer_list<uint8_t> more)
+{
+    for (uint8_t c : more)
+        b.push_back(c);
+}
 inline void set16(bytes &b, size_t at, unsigned v) { b[at] = uint8_t(v >> 8); b[at + 1] = uint8_t(v); }
 
 // RFC 1071 sum over [from, from+n) plus an initial partial sum.

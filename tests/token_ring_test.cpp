@@ -58,7 +58,7 @@ TEST(TokenRing, Frames)
         {"single-route backward 17800", cat(cat(token_ring(0x40, true), {0xc2, 0xe0}), llc_ui), "-n -v",
          "Single-route Backward (17800) " + macs + llc_text},
         {"all-routes, no segments", cat(cat(token_ring(0x40, true), {0x82, 0x70}), llc_ui), "-n",
-         "rt = 8270 (??) " + macs + llc_text},
+         "rt = 8270 (?\?) " + macs + llc_text},
         {"MAC frame: header then dump", cat(token_ring(0x00, false), {0xde, 0xad}), "-n -q",
          "00:66:77:88:99:aa 00:11:22:33:44:55 16: "},
         {"routed MAC frame with -e", cat(cat(token_ring(0x00, true), route), {0xde}), "-n -e -q",
