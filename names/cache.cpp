@@ -211,9 +211,16 @@ struct inline_ipv4_name {
     char text[inline_text_size];
 };
 
+struct inline_ipv6_name {
+    uint8_t addr[16];
+    uint8_t known;
+    char text[47];                  // INET6_ADDRSTRLEN and a spare byte
+};
+
 inline_port_name tport_inline[NUMBER_HASH_SIZE];
 inline_port_name uport_inline[NUMBER_HASH_SIZE];
 inline_ipv4_name hname_inline[ADDR_HASH_SIZE];
+inline_ipv6_name h6name_inline[ADDR_HASH_SIZE];
 
 node_pool<hnamemem> hname_pool("newhnamemem: calloc");
 node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
@@ -521,25 +528,44 @@ const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
     return p == head ? keep_inline(front, key, p->name) : p->name;
 }
 
+namespace {
+
+const char *keep_inline(inline_ipv6_name &front, const uint8_t *addr, const char *name)
+{
+    size_t n = strlen(name);
+    if (n >= sizeof front.text)
+        return name;
+    memcpy(front.text, name, n + 1);
+    memcpy(front.addr, addr, 16);
+    front.known = 1;
+    return front.text;
+}
+
+} // namespace
+
 const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
 {
     uint32_t w[4];
     memcpy(w, addr, 16);
-    h6namemem *p = &h6nametable[addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u)];
+    unsigned bucket = addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u);
+    inline_ipv6_name &front = h6name_inline[bucket];
+    if (front.known != 0 && memcmp(front.addr, addr, 16) == 0)
+        return front.text;
+    h6namemem *head = &h6nametable[bucket];
+    h6namemem *p = head;
     for (; p->nxt != nullptr; p = p->nxt)
         if (memcmp(p->addr, addr, 16) == 0)
-            return p->name;
+            return p == head ? keep_inline(front, addr, p->name) : p->name;
     memcpy(p->addr, addr, 16);
     p->nxt = h6name_pool.take();
-    if (!ctx->numeric) {
+    if (!ctx->numeric)
         p->name = resolved_name(ctx, addr, AF_INET6, "ipv6_to_name: strdup");
-        if (p->name != nullptr)
-            return p->name;
+    if (p->name == nullptr) {
+        char text[INET6_ADDRSTRLEN];
+        put_ipv6_text(text, addr);
+        p->name = texts.copy(text, "ipv6_to_name: strdup");
     }
-    char text[INET6_ADDRSTRLEN];
-    put_ipv6_text(text, addr);
-    p->name = texts.copy(text, "ipv6_to_name: strdup");
-    return p->name;
+    return p == head ? keep_inline(front, addr, p->name) : p->name;
 }
 
 const char *mac48_to_name(dissect_context *ctx, const uint8_t *addr)
@@ -785,6 +811,7 @@ void reset_name_caches()
     memset(tport_inline, 0, sizeof tport_inline);
     memset(uport_inline, 0, sizeof uport_inline);
     memset(hname_inline, 0, sizeof hname_inline);
+    memset(h6name_inline, 0, sizeof h6name_inline);
     hname_pool.recycle();
     h6name_pool.recycle();
     ename_pool.recycle();
