@@ -39,8 +39,13 @@ TEST(CheckedReads, ReadPastTheCaptureAborts)
     EXPECT_EQ(get_be16(buf + 8), 0);
     EXPECT_DEATH(get_be16(buf + 9), "checked read fault: get_be16 of 2 byte\\(s\\) at offset 9 outside the captured bytes \\[0, 10\\)");
     EXPECT_DEATH(get_be32(buf + 8), "get_be32");
+    // The reads below lie outside buf on purpose.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
     EXPECT_DEATH(get_u8(buf - 1), "get_u8");
-    EXPECT_DEATH(get_bytes(buf, buf + 4, 7), "get_bytes");
+#pragma GCC diagnostic pop
+    uint8_t out[8];
+    EXPECT_DEATH(get_bytes(out, buf + 4, 7), "get_bytes");
     checked_context = nullptr;
 #else
     GTEST_SKIP() << "byte reads are checked only in the checked build";
