@@ -41,25 +41,43 @@ inline bool flag_row_matches(uint32_t row_value, uint32_t flags)
     return (row_value & (row_value - 1)) == 0 && (flags & row_value) != 0;
 }
 
-// The names are composed into the shared buffer; the same flags of the same
-// table (TCP's on nearly every segment) come from the text already there.
+// The names are composed into the shared buffer.  A few recent results are
+// remembered (printers alternate between a handful of flag fields, TCP's
+// and IPv4's on nearly every packet) and copied back instead of composed.
+struct flag_names_memo {
+    const value_name_table *table;
+    const char *default_fmt;
+    const char *separator;
+    uint32_t flags;
+    uint8_t length;
+    char text[39];
+};
+constexpr unsigned flag_memo_slots = 4;
+flag_names_memo flag_memo[flag_memo_slots];
+unsigned flag_memo_next;
+const flag_names_memo *flag_buffer_holds;    // the memo the buffer's text matches
+
 const char *flag_names_with(const value_name_table *table, const char *default_fmt, uint32_t flags,
                             const char *separator)
 {
-    static const value_name_table *last_table;
-    static const char *last_default;
-    static const char *last_separator;
-    static uint32_t last_flags;
     char *buf = flag_names_text;
-    if (table != nullptr && table == last_table && flags == last_flags && default_fmt == last_default &&
-        separator == last_separator)
-        return buf;
-    last_table = nullptr;
+    if (table != nullptr) {
+        for (const flag_names_memo &m : flag_memo) {
+            if (m.table == table && m.flags == flags && m.default_fmt == default_fmt && m.separator == separator) {
+                if (flag_buffer_holds != &m) {
+                    memcpy(buf, m.text, size_t(m.length) + 1);
+                    flag_buffer_holds = &m;
+                }
+                return buf;
+            }
+        }
+    }
+    flag_buffer_holds = nullptr;
 
     buf[0] = '\0';
     bool any = false;
+    char *end = buf;
     if (table != nullptr) {
-        char *end = buf;
         const char *limit = buf + flag_names_size - 1;
         for (const value_name_table *row = table; row->name != nullptr; ++row) {
             if (!flag_row_matches(row->value, flags))
@@ -77,10 +95,14 @@ const char *flag_names_with(const value_name_table *table, const char *default_f
         snprintf(buf, flag_names_size, default_fmt != nullptr ? default_fmt : "#%08x", flags);
         return buf;
     }
-    last_table = table;
-    last_default = default_fmt;
-    last_separator = separator;
-    last_flags = flags;
+    size_t length = size_t(end - buf);
+    if (length < sizeof flag_memo[0].text) {
+        flag_names_memo &m = flag_memo[flag_memo_next];
+        flag_memo_next = (flag_memo_next + 1) % flag_memo_slots;
+        m = flag_names_memo{table, default_fmt, separator, flags, uint8_t(length), {}};
+        memcpy(m.text, buf, length + 1);
+        flag_buffer_holds = &m;
+    }
     return buf;
 }
 
