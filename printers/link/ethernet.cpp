@@ -224,17 +224,17 @@ void print_ether_header_line(dissect_context *ctx, const uint8_t *p, unsigned fr
     const char *dst = mac48_to_name(ctx, get_span(p, 6));
     uint16_t type = get_be16(p + 12);
     if (type <= max_8023_length) {
-        PRINT("%s > %s, 802.3", src, dst);
+        PRINT("%s > %s, 802.3, length %u: ", src, dst, frame_length);
     } else {
         const char *name = value_name_or_null(ethertype_names, type);
         if (!ctx->quiet)
-            PRINT("%s > %s, ethertype %s (0x%04x)", src, dst, name != nullptr ? name : "Unknown", type);
+            PRINT("%s > %s, ethertype %s (0x%04x), length %u: ", src, dst, name != nullptr ? name : "Unknown", type,
+                  frame_length);
         else if (name != nullptr)
-            PRINT("%s > %s, %s", src, dst, name);
+            PRINT("%s > %s, %s, length %u: ", src, dst, name, frame_length);
         else
-            PRINT("%s > %s, Unknown Ethertype (0x%04x)", src, dst, type);
+            PRINT("%s > %s, Unknown Ethertype (0x%04x), length %u: ", src, dst, type, frame_length);
     }
-    PRINT(", length %u: ", frame_length);
 }
 
 } // namespace
