@@ -89,7 +89,7 @@ frames = [
     ipv4(132, sctp(5000, 6000, data + sack), 2),
     ipv4(33, dccp(a4, b4, 5001, 6001, 0, 9, service + request_opts, True), 3),
     ipv4(33, dccp(a4, b4, 5001, 6001, 7, 10, ack + bytes([4, 0, 0, 0]), True), 4),
-    ipv4(51, ah + udp(7000, 7001, b"abcd"), 5),
+    ipv4(51, ah + udp(7100, 7101, b"abcd"), 5),
     ipv4(108, struct.pack("!BBH", 4, 0, 0x1234) + bytes(16), 6),
     ipv6(132, sctp(5000, 6000, chunk(11, 0, b""))),
     ipv6(33, dccp(a6, b6, 5001, 6001, 3, 11, ack, True)),
@@ -127,7 +127,7 @@ IP 192.0.2.1.5000 > 192.0.2.2.6000: sctp (1) [DATA] (B)(E) [TSN: 5] [SID: 1] [SS
 		[dup TSN #1: 4] 
 IP 192.0.2.1.5001 > 192.0.2.2.6001: DCCP DCCP-Request (service=42) 
 IP 192.0.2.1.5001 > 192.0.2.2.6001: DCCP DCCP-Reset (code=packet_error) (ack=7) 
-IP 192.0.2.1 > 192.0.2.2: AH(spi=0x00001000,seq=0x5): 7000 > 7001: UDP, length 4
+IP 192.0.2.1 > 192.0.2.2: AH(spi=0x00001000,seq=0x5): 7100 > 7101: UDP, length 4
 IP 192.0.2.1 > 192.0.2.2: IPComp(cpi=0x1234)
 IP6 2001:db8::1.5000 > 2001:db8::2.6000: sctp (1) [COOKIE ACK] 
 IP6 2001:db8::1.5001 > 2001:db8::2.6001: DCCP DCCP-Ack (ack=7) " ""
@@ -140,6 +140,6 @@ grep -q -E "^    192\.0\.2\.1\.5001 > 192\.0\.2\.2\.6001: DCCP \(CCVal 0, CsCov 
     fail "DCCP request with its options at -vv"
 grep -q -E "^IP6 \(hlim 64, next-header DCCP \(33\) payload length: 24\) 2001:db8::1\.5001 > 2001:db8::2\.6001: DCCP \(CCVal 0, CsCov 0, cksum 0x[0-9a-f]{4} \(correct\)\) DCCP-Ack \(ack=7\) seq 11$" "$out" ||
     fail "DCCP over IPv6 at -vv"
-grep -q -F "AH(spi=0x00001000,sumlen=16,seq=0x5): 7000 > 7001: " "$out" || fail "AH at -vv"
+grep -q -F "AH(spi=0x00001000,sumlen=16,seq=0x5): 7100 > 7101: " "$out" || fail "AH at -vv"
 
 echo "transport_frames_live: ok"
