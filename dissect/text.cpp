@@ -70,7 +70,6 @@ inline const uint8_t *text_end(const dissect_context *ctx, const uint8_t *end)
 }
 
 inline bool is_ascii(uint8_t c) { return c < 0x80; }
-inline bool is_printable(uint8_t c) { return c >= 0x20 && c <= 0x7e; }
 inline bool is_blank(uint8_t c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
