@@ -217,10 +217,17 @@ struct inline_ipv6_name {
     char text[47];                  // INET6_ADDRSTRLEN and a spare byte
 };
 
+struct inline_mac_name {
+    uint64_t key;
+    uint64_t known;
+    char text[48];
+};
+
 inline_port_name tport_inline[NUMBER_HASH_SIZE];
 inline_port_name uport_inline[NUMBER_HASH_SIZE];
 inline_ipv4_name hname_inline[ADDR_HASH_SIZE];
 inline_ipv6_name h6name_inline[ADDR_HASH_SIZE];
+inline_mac_name ename_inline[ADDR_HASH_SIZE];
 
 node_pool<hnamemem> hname_pool("newhnamemem: calloc");
 node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
@@ -568,9 +575,21 @@ const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
     return p == head ? keep_inline(front, addr, p->name) : p->name;
 }
 
-const char *mac48_to_name(dissect_context *ctx, const uint8_t *addr)
+namespace {
+
+const char *keep_inline(inline_mac_name &front, uint64_t key, const char *name)
 {
-    enamemem *tp = lookup_emem(addr);
+    size_t n = strlen(name);
+    if (n >= sizeof front.text)
+        return name;
+    memcpy(front.text, name, n + 1);
+    front.key = key;
+    front.known = 1;
+    return front.text;
+}
+
+const char *mac48_text(dissect_context *ctx, const uint8_t *addr, enamemem *tp)
+{
     if (tp->name != nullptr)
         return tp->name;
     char text[128];
@@ -586,6 +605,20 @@ const char *mac48_to_name(dissect_context *ctx, const uint8_t *addr)
                  oui_name(uint32_t(addr[0]) << 16 | uint32_t(addr[1]) << 8 | addr[2]));
     tp->name = texts.copy(text, "lookup_emem: calloc");
     return tp->name;
+}
+
+} // namespace
+
+const char *mac48_to_name(dissect_context *ctx, const uint8_t *addr)
+{
+    uint64_t key = mac_key(addr);
+    unsigned bucket = mac_bucket(key);
+    inline_mac_name &front = ename_inline[bucket];
+    if (front.known != 0 && front.key == key)
+        return front.text;
+    enamemem *tp = lookup_emem(addr);
+    const char *name = mac48_text(ctx, addr, tp);
+    return tp == &enametable[bucket] ? keep_inline(front, key, name) : name;
 }
 
 const char *eui64_to_name(dissect_context */*ctx*/, const uint8_t *addr)
@@ -812,6 +845,7 @@ void reset_name_caches()
     memset(uport_inline, 0, sizeof uport_inline);
     memset(hname_inline, 0, sizeof hname_inline);
     memset(h6name_inline, 0, sizeof h6name_inline);
+    memset(ename_inline, 0, sizeof ename_inline);
     hname_pool.recycle();
     h6name_pool.recycle();
     ename_pool.recycle();
