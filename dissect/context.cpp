@@ -1,6 +1,7 @@
 // The context defaults, the output functions, the link-printer table and the
 // per-packet print handler.
 #include "dissect/dissect.h"
+#include "dissect/digits.h"
 
 #include "printers/printers.h"
 
@@ -181,51 +182,6 @@ inline void fill(cursor &k, char c, int n)
         k.d += m;
         n -= int(m);
     }
-}
-
-constexpr char digit_pairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-inline int decimal_digits(uint32_t v)
-{
-    if (v < 10) return 1;
-    if (v < 100) return 2;
-    if (v < 1000) return 3;
-    if (v < 10000) return 4;
-    if (v < 100000) return 5;
-    if (v < 1000000) return 6;
-    if (v < 10000000) return 7;
-    if (v < 100000000) return 8;
-    if (v < 1000000000) return 9;
-    return 10;
-}
-
-// Writes v in decimal, at least `width` digits (zero-padded), at d; returns
-// the end.  The caller has made number_room bytes of room.
-inline char *write_decimal(char *d, uint32_t v, int width)
-{
-    int n = decimal_digits(v);
-    while (width > n) {
-        *d++ = '0';
-        --width;
-    }
-    char *p = d + n;
-    while (v >= 100) {
-        unsigned r = v % 100;
-        v /= 100;
-        p -= 2;
-        p[0] = digit_pairs[2 * r];
-        p[1] = digit_pairs[2 * r + 1];
-    }
-    if (v >= 10) {
-        p[-2] = digit_pairs[2 * v];
-        p[-1] = digit_pairs[2 * v + 1];
-    } else {
-        p[-1] = char('0' + v);
-    }
-    return d + n;
 }
 
 inline char *write_hex(char *d, uint32_t v, int width)

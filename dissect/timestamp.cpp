@@ -6,6 +6,7 @@
 // (-tt) and delta (-ttt, -ttttt) styles, which also borrow a whole second of
 // the fraction's own unit.
 #include "dissect/dissect.h"
+#include "dissect/digits.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,46 +28,6 @@ int64_t cached_day_start = -1;
 char cached_date[32];
 size_t cached_date_length;
 
-inline char *put_decimal(char *out, uint64_t v, int min_digits)
-{
-    char digits[24];
-    int nd = 0;
-    do {
-        digits[nd++] = char('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (nd < min_digits)
-        digits[nd++] = '0';
-    while (nd > 0)
-        *out++ = digits[--nd];
-    return out;
-}
-
-constexpr char digit_pairs[201] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The fraction in exactly `digits` (6 or 9) digits when it fits, as it does
-// for every well-formed time stamp; longer values take the general path.
-inline char *put_fraction(char *out, uint32_t v, int digits)
-{
-    uint32_t limit = digits == 9 ? 1000000000u : 1000000u;
-    if (v >= limit)
-        return put_decimal(out, v, digits);
-    char *p = out + digits;
-    for (int i = 0; i < digits / 2; ++i) {
-        unsigned r = v % 100;
-        v /= 100;
-        p -= 2;
-        p[0] = digit_pairs[2 * r];
-        p[1] = digit_pairs[2 * r + 1];
-    }
-    if (digits & 1)
-        p[-1] = char('0' + v);
-    return out + digits;
-}
-
 // "HH:MM:SS.ffffff" (nine fraction digits with precision 1), cut to 18
 // characters; returns the length written (no NUL).
 size_t compose_time_of_day(char *out, int precision, uint32_t seconds, uint32_t fraction)
@@ -77,18 +38,18 @@ size_t compose_time_of_day(char *out, int precision, uint32_t seconds, uint32_t 
     static char cached_prefix[24];
     static size_t cached_length;
     if (cached_length == 0 || seconds != cached_seconds) {
-        char *q = put_decimal(cached_prefix, seconds / 3600, 2);
+        char *q = write_decimal(cached_prefix, seconds / 3600, 2);
         *q++ = ':';
-        q = put_decimal(q, seconds % 3600 / 60, 2);
+        q = write_decimal(q, seconds % 3600 / 60, 2);
         *q++ = ':';
-        q = put_decimal(q, seconds % 60, 2);
+        q = write_decimal(q, seconds % 60, 2);
         *q++ = '.';
         cached_length = size_t(q - cached_prefix);
         cached_seconds = seconds;
     }
     char text[48];
     memcpy(text, cached_prefix, sizeof cached_prefix);
-    char *p = put_fraction(text + cached_length, fraction, precision == 1 ? 9 : 6);
+    char *p = write_decimal(text + cached_length, fraction, precision == 1 ? 9 : 6);
     size_t n = size_t(p - text);
     if (n > time_of_day_size - 1)
         n = time_of_day_size - 1;
@@ -145,9 +106,9 @@ void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
                                  uint32_t(fraction));
         break;
     case 2:
-        p = put_decimal(p, uint32_t(seconds), 1);
+        p = write_decimal(p, uint32_t(seconds), 1);
         *p++ = '.';
-        p = put_fraction(p, uint32_t(fraction), precision == 1 ? 9 : 6);
+        p = write_decimal(p, uint32_t(fraction), precision == 1 ? 9 : 6);
         break;
     case 3:
     case 5: {
@@ -182,11 +143,11 @@ void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
             }
             int year = date.tm_year + 1900;
             if (year >= 0 && year <= 9999) {
-                char *d = put_decimal(cached_date, uint32_t(year), 4);
+                char *d = write_decimal(cached_date, uint32_t(year), 4);
                 *d++ = '-';
-                d = put_decimal(d, uint32_t(date.tm_mon + 1), 2);
+                d = write_decimal(d, uint32_t(date.tm_mon + 1), 2);
                 *d++ = '-';
-                d = put_decimal(d, uint32_t(date.tm_mday), 2);
+                d = write_decimal(d, uint32_t(date.tm_mday), 2);
                 *d++ = ' ';
                 cached_date_length = size_t(d - cached_date);
             } else {

@@ -9,6 +9,8 @@
 // and texts from a text arena; reset_name_caches() recycles both.
 #include "names/names.h"
 
+#include "dissect/digits.h"
+
 #include <pcap/namedb.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -376,27 +378,13 @@ inline char *put_hex(char *p, uint8_t b)
     return p + 2;
 }
 
-// Decimal text of v at p (no NUL); returns the end.
-inline char *put_decimal(char *p, unsigned v)
-{
-    char digits[10];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v != 0);
-    while (n > 0)
-        *p++ = digits[--n];
-    return p;
-}
-
 // Dotted-quad text of four address bytes at p, NUL-terminated.
 char *put_ipv4_text(char *p, const uint8_t *addr)
 {
     for (int i = 0; i < 4; ++i) {
         if (i != 0)
             *p++ = '.';
-        p = put_decimal(p, addr[i]);
+        p = write_decimal(p, addr[i], 0);
     }
     *p = '\0';
     return p;
@@ -683,7 +671,7 @@ const char *number_name(hnamemem *table, uint32_t key, const char *fmt, const ch
     if (tp->name == nullptr) {
         char text[16];
         if (fmt[0] == '%' && fmt[1] == 'u' && fmt[2] == '\0')
-            *put_decimal(text, key) = '\0';
+            *write_decimal(text, key, 0) = '\0';
         else
             snprintf(text, sizeof text, fmt, key);
         tp->name = texts.copy(text, message);

@@ -1,0 +1,51 @@
+// Decimal digits written straight into a buffer, two at a time: the
+// formatter, the time stamps and the address texts share these.
+#pragma once
+
+#include <cstdint>
+
+constexpr char digit_pairs[201] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline int decimal_digits(uint32_t v)
+{
+    if (v < 10) return 1;
+    if (v < 100) return 2;
+    if (v < 1000) return 3;
+    if (v < 10000) return 4;
+    if (v < 100000) return 5;
+    if (v < 1000000) return 6;
+    if (v < 10000000) return 7;
+    if (v < 100000000) return 8;
+    if (v < 1000000000) return 9;
+    return 10;
+}
+
+// Writes v in decimal, at least `width` digits (zero-padded), at d, without
+// a NUL; returns the end.  The caller provides the room (at most
+// max(width, 10) bytes).
+inline char *write_decimal(char *d, uint32_t v, int width)
+{
+    int n = decimal_digits(v);
+    while (width > n) {
+        *d++ = '0';
+        --width;
+    }
+    char *p = d + n;
+    while (v >= 100) {
+        unsigned r = v % 100;
+        v /= 100;
+        p -= 2;
+        p[0] = digit_pairs[2 * r];
+        p[1] = digit_pairs[2 * r + 1];
+    }
+    if (v >= 10) {
+        p[-2] = digit_pairs[2 * v];
+        p[-1] = digit_pairs[2 * v + 1];
+    } else {
+        p[-1] = char('0' + v);
+    }
+    return d + n;
+}
