@@ -184,22 +184,6 @@ inline void fill(cursor &k, char c, int n)
     }
 }
 
-inline char *write_hex(char *d, uint32_t v, int width)
-{
-    static constexpr char hex[] = "0123456789abcdef";
-    int n = v == 0 ? 1 : (32 - __builtin_clz(v) + 3) / 4;
-    while (width > n) {
-        *d++ = '0';
-        --width;
-    }
-    char *p = d + n;
-    do {
-        *--p = hex[v & 0xf];
-        v >>= 4;
-    } while (v != 0);
-    return d + n;
-}
-
 struct conversion {
     bool left = false, zero = false, plus = false, space = false, alt = false;
     int width = 0;

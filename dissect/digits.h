@@ -49,3 +49,22 @@ inline char *write_decimal(char *d, uint32_t v, int width)
     }
     return d + n;
 }
+
+// Writes v in lower-case hex, at least `width` digits (zero-padded), at d,
+// without a NUL; returns the end.  The caller provides the room (at most
+// max(width, 8) bytes).
+inline char *write_hex(char *d, uint32_t v, int width)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    int n = v == 0 ? 1 : (32 - __builtin_clz(v) + 3) / 4;
+    while (width > n) {
+        *d++ = '0';
+        --width;
+    }
+    char *p = d + n;
+    do {
+        *--p = hex[v & 0xf];
+        v >>= 4;
+    } while (v != 0);
+    return d + n;
+}

@@ -191,6 +191,7 @@ struct link_printer {
 struct print_binding {
     dissect_context *ctx;
     link_printer_fn printer;
+    int link_type = -1;     // set by select_link_printer
 };
 
 // Process-wide driver counters shared with the print handler.

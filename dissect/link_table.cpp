@@ -111,6 +111,7 @@ link_printer_fn lookup_link_printer(int type)
 void select_link_printer(print_binding *binding, int type)
 {
     binding->printer = lookup_link_printer(type);
+    binding->link_type = type;
     if (binding->printer != nullptr)
         return;
     const char *name = pcap_datalink_val_to_name(type);

@@ -200,26 +200,27 @@ hnamemem dnaddrtable[NUMBER_HASH_SIZE];
 // nearly every packet makes reads one table entry, not a node and then a
 // text elsewhere: the port tables have a bucket per port, and nearly every
 // IPv4 bucket holds one address.  A name too long to fit is read from the
-// node as before.  The texts live as long as the caches' own.
+// node as before.  The texts live as long as the caches' own.  Each entry
+// is aligned so that it sits in one cache line.
 constexpr size_t inline_text_size = 16;
 
 struct inline_port_name {
     char text[inline_text_size];    // "" until known
 };
 
-struct inline_ipv4_name {
+struct alignas(32) inline_ipv4_name {
     uint32_t addr;
     uint32_t known;
     char text[inline_text_size];
 };
 
-struct inline_ipv6_name {
+struct alignas(64) inline_ipv6_name {
     uint8_t addr[16];
     uint8_t known;
     char text[47];                  // INET6_ADDRSTRLEN and a spare byte
 };
 
-struct inline_mac_name {
+struct alignas(64) inline_mac_name {
     uint64_t key;
     uint64_t known;
     char text[48];
@@ -716,6 +717,30 @@ const char *tcp_port_to_name(uint16_t port)
 const char *udp_port_to_name(uint16_t port)
 {
     return port_name(uport_inline, uporttable, port);
+}
+
+// Prefetch hints: pull the entries a coming look-up of these keys reads
+// first towards the processor, so that printing a packet seldom waits on
+// memory.  They change nothing.
+void prefetch_ipv4_name(const uint8_t *addr)
+{
+    uint32_t key;
+    memcpy(&key, addr, 4);
+    __builtin_prefetch(&hname_inline[addr_bucket(key)]);
+}
+
+void prefetch_ipv6_name(const uint8_t *addr)
+{
+    uint32_t w[4];
+    memcpy(w, addr, 16);
+    __builtin_prefetch(&h6name_inline[addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u)]);
+}
+
+void prefetch_port_names(uint16_t sport, uint16_t dport, bool tcp)
+{
+    const inline_port_name *front = tcp ? tport_inline : uport_inline;
+    __builtin_prefetch(&front[sport]);
+    __builtin_prefetch(&front[dport]);
 }
 
 // "area.node" of a DECnet address.  The text is cached per address, so it is

@@ -52,6 +52,11 @@ const char *vlan_tci_string(uint16_t tci);
 // Frame-relay (Q.922) address text: "DLCI %u" for a valid 2-byte address,
 // else "".  Static buffer overwritten by the next call.
 const char *q922_string(dissect_context *ctx, const uint8_t *p, unsigned length);
+// Hints for a packet printed soon: fetch what looking these keys up will
+// read first (addresses are local copies of the packet bytes).
+void prefetch_ipv4_name(const uint8_t *addr);
+void prefetch_ipv6_name(const uint8_t *addr);
+void prefetch_port_names(uint16_t sport, uint16_t dport, bool tcp);
 void init_name_tables(dissect_context *ctx, uint32_t local_net, uint32_t netmask);
 
 // Drops every cached name (tests and fuzzers change -n between packets).

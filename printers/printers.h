@@ -66,6 +66,11 @@ void print_icmp6(dissect_context *ctx, const uint8_t *p, unsigned length, const 
 // ---- transport ---------------------------------------------------------
 void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header,
                int fragmented);
+// A hint for a segment printed soon: fetch the connection-table entry its
+// relative numbering will read first (addresses are local copies, alen 4 or
+// 16).
+void prefetch_tcp_connection(const uint8_t *src, const uint8_t *dst, unsigned alen, uint16_t sport,
+                             uint16_t dport);
 int print_mptcp_option(dissect_context *ctx, const uint8_t *opt, unsigned length, uint8_t tcp_flags);
 void print_udp(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header,
                int fragmented);

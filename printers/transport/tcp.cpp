@@ -13,6 +13,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "dissect/compose.h"
 #include "crypto/signature.h"
 #include "names/names.h"
 #include "printers/application/bgp.h"
@@ -104,7 +105,10 @@ struct tcp_conn_entry {
     uint32_t ack_base;
 };
 
-tcp_conn_entry<4> tcp_conn_table_v4[TCP_CONN_BUCKETS];
+// An IPv4 entry is 32 bytes and aligned to them, so it sits in one cache
+// line.
+static_assert(sizeof(tcp_conn_entry<4>) == 32);
+alignas(32) tcp_conn_entry<4> tcp_conn_table_v4[TCP_CONN_BUCKETS];
 tcp_conn_entry<16> tcp_conn_table_v6[TCP_CONN_BUCKETS];
 
 template <size_t N>
@@ -152,6 +156,25 @@ struct tcp_numbers {
 // Looks the connection up (adding or re-basing it as needed) and rewrites
 // seq/ack relative to it.  src and dst are the addresses of the network
 // header.
+// The key of a segment's connection, the same for both directions: the
+// lower port's end first (the lower address on equal ports).  Returns
+// whether the segment runs from the second end to the first.
+template <size_t N>
+bool make_conn_key(const uint8_t *a, const uint8_t *b, uint16_t sport, uint16_t dport, tcp_conn_key<N> *key)
+{
+    bool reverse = sport > dport || (sport == dport && memcmp(a, b, N) > 0);
+    if (reverse) {
+        memcpy(key->src, b, N);
+        memcpy(key->dst, a, N);
+        key->ports = uint32_t(dport) << 16 | sport;
+    } else {
+        memcpy(key->src, a, N);
+        memcpy(key->dst, b, N);
+        key->ports = uint32_t(sport) << 16 | dport;
+    }
+    return reverse;
+}
+
 template <size_t N>
 void relative_numbers(tcp_conn_entry<N> *table, const uint8_t *src, const uint8_t *dst, uint16_t sport,
                       uint16_t dport, uint8_t flags, tcp_numbers *n)
@@ -159,18 +182,8 @@ void relative_numbers(tcp_conn_entry<N> *table, const uint8_t *src, const uint8_
     uint8_t a[N], b[N];
     get_bytes(a, src, N);
     get_bytes(b, dst, N);
-    bool reverse = sport > dport || (sport == dport && memcmp(a, b, N) > 0);
-
     tcp_conn_key<N> key;
-    if (reverse) {
-        memcpy(key.src, b, N);
-        memcpy(key.dst, a, N);
-        key.ports = uint32_t(dport) << 16 | sport;
-    } else {
-        memcpy(key.src, a, N);
-        memcpy(key.dst, b, N);
-        key.ports = uint32_t(sport) << 16 | dport;
-    }
+    bool reverse = make_conn_key(a, b, sport, dport, &key);
 
     tcp_conn_entry<N> *e = &table[conn_bucket(key)];
     while (e->next != nullptr && !same_key(e->key, key))
@@ -345,23 +358,20 @@ constexpr const char *option_name(uint8_t kind)
 }
 
 // The options nearly every segment carries (nop, mss, wscale, sackOK, TS),
-// when whole, captured and of their proper length, print in one piece with
-// the text before them (the list's opening or the separator); the walk
-// below gives the same text piece by piece and
-// also handles every other case.  Returns the option's length, or 0 when
-// the walk must take it.
-unsigned print_common_option(dissect_context *ctx, const uint8_t *cp, unsigned remaining, const char *sep)
+// when whole, captured and of their proper length, are composed with the
+// text before them (the list's opening or the separator); the walk below
+// gives the same text piece by piece and also handles every other case.
+// Returns the option's length, or 0 when the walk must take it.
+template <size_t N>
+unsigned compose_common_option(composer &c, const uint8_t *cp, unsigned remaining, const char (&sep)[N])
 {
-    static constexpr const char *nop_name = option_name(TCPOPT_NOP);
-    static constexpr const char *mss_name = option_name(TCPOPT_MSS);
-    static constexpr const char *wscale_name = option_name(TCPOPT_WSCALE);
-    static constexpr const char *sackok_name = option_name(TCPOPT_SACKOK);
-    static constexpr const char *ts_name = option_name(TCPOPT_TIMESTAMP);
+    dissect_context *ctx = c.ctx;
     if (!bytes_available(ctx, cp, 1))
         return 0;
     uint8_t kind = get_u8(cp);
     if (kind == TCPOPT_NOP) {
-        PRINT("%s%s", sep, nop_name);
+        compose_literal(c, sep);
+        compose_literal(c, "nop");
         return 1;
     }
     static constexpr uint8_t lengths[] = {0, 0, 4, 3, 2, 0, 0, 0, 10};
@@ -370,41 +380,66 @@ unsigned print_common_option(dissect_context *ctx, const uint8_t *cp, unsigned r
     unsigned len = lengths[kind];
     if (len > remaining || !bytes_available(ctx, cp, len) || get_u8(cp + 1) != len)
         return 0;
+    compose_literal(c, sep);
     switch (kind) {
     case TCPOPT_MSS:
-        PRINT("%s%s %u", sep, mss_name, get_be16(cp + 2));
+        compose_literal(c, "mss ");
+        compose_unsigned(c, get_be16(cp + 2));
         break;
     case TCPOPT_WSCALE:
-        PRINT("%s%s %u", sep, wscale_name, get_u8(cp + 2));
+        compose_literal(c, "wscale ");
+        compose_unsigned(c, get_u8(cp + 2));
         break;
     case TCPOPT_SACKOK:
-        PRINT("%s%s", sep, sackok_name);
+        compose_literal(c, "sackOK");
         break;
     default:
-        PRINT("%s%s val %u ecr %u", sep, ts_name, get_be32(cp + 2), get_be32(cp + 6));
+        compose_literal(c, "TS val ");
+        compose_unsigned(c, get_be32(cp + 2));
+        compose_literal(c, " ecr ");
+        compose_unsigned(c, get_be32(cp + 6));
         break;
     }
     return len;
 }
 
+// The composed names must be the table's.
+constexpr bool same_name(const char *a, const char *b)
+{
+    while (*a != '\0' && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+static_assert(same_name(option_name(TCPOPT_NOP), "nop") && same_name(option_name(TCPOPT_MSS), "mss") &&
+              same_name(option_name(TCPOPT_WSCALE), "wscale") && same_name(option_name(TCPOPT_SACKOK), "sackOK") &&
+              same_name(option_name(TCPOPT_TIMESTAMP), "TS"));
+
 // The option walk; printed_one tells whether an option was completed.
-option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len,
+// The common options are composed into c; c is flushed before anything
+// else prints.
+option_result print_option_list(composer &c, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len,
                                 unsigned length, uint8_t flags, uint32_t sack_base, bool &printed_one)
 {
+    dissect_context *ctx = c.ctx;
     const uint8_t *cp = tcp + 20;
     unsigned remaining = header_len - 20;
 
     // ", options [" opens the list: it goes out with the first option.
     bool opened = false;
     while (remaining > 0) {
-        const char *sep = printed_one ? "," : opened ? "" : ", options [";
-        if (unsigned done = print_common_option(ctx, cp, remaining, sep); done != 0) {
+        unsigned done = printed_one ? compose_common_option(c, cp, remaining, ",")
+                        : opened    ? compose_common_option(c, cp, remaining, "")
+                                    : compose_common_option(c, cp, remaining, ", options [");
+        if (done != 0) {
             cp += done;
             remaining -= done;
             printed_one = true;
             opened = true;
             continue;
         }
+        compose_flush(c);
         if (!opened) {
             PRINT(", options [");
             opened = true;
@@ -580,21 +615,22 @@ option_result print_option_list(dissect_context *ctx, const uint8_t *ip_header, 
     }
     // The closing "]" goes out with the segment's length.
     if (!opened)
-        PRINT(", options [");
+        compose_literal(c, ", options [");
     return OPTIONS_DONE;
 }
 
 // Prints the options list from ", options [", all but its closing "]",
 // which the caller prints with the length.  Returns false after
 // a bad or truncated option, whose marker ends the segment's text.
-bool print_options(dissect_context *ctx, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len, unsigned length,
+bool print_options(composer &c, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len, unsigned length,
                    uint8_t flags, uint32_t sack_base)
 {
     bool printed_one = false;
-    option_result r = print_option_list(ctx, ip_header, tcp, header_len, length, flags, sack_base, printed_one);
+    option_result r = print_option_list(c, ip_header, tcp, header_len, length, flags, sack_base, printed_one);
     if (r == OPTIONS_DONE)
         return true;
-    print_option_failure(ctx, r, printed_one);
+    compose_flush(c);
+    print_option_failure(c.ctx, r, printed_one);
     return false;
 }
 
@@ -617,6 +653,22 @@ void print_rst_payload(dissect_context *ctx, const uint8_t *sp, unsigned length)
 
 // ---------------------------------------------------------------------------
 // The segment.
+
+void prefetch_tcp_connection(const uint8_t *src, const uint8_t *dst, unsigned alen, uint16_t sport,
+                             uint16_t dport)
+{
+    if (alen == 16) {
+        tcp_conn_key<16> key;
+        make_conn_key(src, dst, sport, dport, &key);
+        const tcp_conn_entry<16> *e = &tcp_conn_table_v6[conn_bucket(key)];
+        __builtin_prefetch(e);
+        __builtin_prefetch(reinterpret_cast<const char *>(e) + sizeof *e - 1);
+    } else {
+        tcp_conn_key<4> key;
+        make_conn_key(src, dst, sport, dport, &key);
+        __builtin_prefetch(&tcp_conn_table_v4[conn_bucket(key)]);
+    }
+}
 
 void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header, int fragmented)
 {
@@ -644,45 +696,60 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     uint16_t sport = get_be16(p);
     uint16_t dport = get_be16(p + 2);
 
+    // The segment's line up to its length is composed and printed in one
+    // piece; the composer is flushed before anything else prints.
+    composer c;
+    compose_begin(c, ctx);
     uint8_t carried_by = get_u8(ip_header + (ip6 ? 6 : 9));
     if (carried_by == 6) {
         // Looked up in the order printed (a resolver is asked in that order).
-        const char *src_name = address(src);
-        const char *sport_name = tcp_port_to_name(sport);
-        const char *dst_name = address(dst);
-        const char *dport_name = tcp_port_to_name(dport);
-        PRINT("%s.%s > %s.%s: ", src_name, sport_name, dst_name, dport_name);
+        compose_text(c, address(src));
+        compose_literal(c, ".");
+        compose_text(c, tcp_port_to_name(sport));
+        compose_literal(c, " > ");
+        compose_text(c, address(dst));
+        compose_literal(c, ".");
+        compose_text(c, tcp_port_to_name(dport));
+        compose_literal(c, ": ");
     } else {
-        const char *sport_name = tcp_port_to_name(sport);
-        const char *dport_name = tcp_port_to_name(dport);
-        PRINT("%s > %s: ", sport_name, dport_name);
+        compose_text(c, tcp_port_to_name(sport));
+        compose_literal(c, " > ");
+        compose_text(c, tcp_port_to_name(dport));
+        compose_literal(c, ": ");
     }
 
     // The data offset lies in byte 12: without it nothing more is known.
     if (!bytes_available(ctx, p + 12, 1)) {
-        PRINT("[|tcp]");
+        compose_literal(c, "[|tcp]");
+        compose_flush(c);
         return;
     }
     unsigned header_len = unsigned(get_u8(p + 12) >> 4) * 4;
     if (header_len < 20) {
+        compose_flush(c);
         PRINT(" tcp %d [bad hdr length %u - too short, < %lu]", int(length - header_len), header_len,
               20ul);
         return;
     }
     if (!bytes_available(ctx, p, 20)) {
-        PRINT("[|tcp]");
+        compose_literal(c, "[|tcp]");
+        compose_flush(c);
         return;
     }
 
     if (ctx->quiet != 0) {
-        PRINT("tcp %d", int(length - header_len));
+        compose_literal(c, "tcp ");
+        compose_signed(c, int(length - header_len));
+        compose_flush(c);
         if (header_len > length)
             PRINT(" [bad hdr length %u - too long, > %u]", header_len, length);
         return;
     }
 
     uint8_t flags = get_u8(p + 13);
-    PRINT("Flags [%s]", flag_names_nosep(tcp_flag_names, "none", flags));
+    compose_literal(c, "Flags [");
+    compose_text(c, flag_names_nosep(tcp_flag_names, "none", flags));
+    compose_literal(c, "]");
 
     tcp_numbers n{get_be32(p + 4), get_be32(p + 8), 0};
     if (ctx->raw_tcp_seq == 0 && (flags & TH_ACK) != 0) {
@@ -693,6 +760,7 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     }
 
     if (header_len > length) {
+        compose_flush(c);
         PRINT(" [bad hdr length %u - too long, > %u]", header_len, length);
         return;
     }
@@ -709,33 +777,47 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         }
         if (computed) {
             uint16_t field = get_be16(p + 16);
-            if (sum != 0)
-                PRINT(", cksum 0x%04x (incorrect -> 0x%04x)", field, checksum_should_be(field, sum));
-            else
-                PRINT(", cksum 0x%04x (correct)", field);
+            compose_literal(c, ", cksum 0x");
+            compose_hex(c, field, 4);
+            if (sum != 0) {
+                compose_literal(c, " (incorrect -> 0x");
+                compose_hex(c, checksum_should_be(field, sum), 4);
+                compose_literal(c, ")");
+            } else {
+                compose_literal(c, " (correct)");
+            }
         }
     }
 
     unsigned payload_len = length - header_len;
     if (ctx->verbose > 1 || payload_len != 0 || (flags & (TH_SYN | TH_FIN | TH_RST)) != 0) {
-        if (payload_len != 0)
-            PRINT(", seq %u:%u", n.seq, n.seq + payload_len);
-        else
-            PRINT(", seq %u", n.seq);
+        compose_literal(c, ", seq ");
+        compose_unsigned(c, n.seq);
+        if (payload_len != 0) {
+            compose_literal(c, ":");
+            compose_unsigned(c, n.seq + payload_len);
+        }
     }
-    if ((flags & TH_ACK) != 0)
-        PRINT(", ack %u, win %d", n.ack, int(get_be16(p + 14)));
-    else
-        PRINT(", win %d", int(get_be16(p + 14)));
-    if ((flags & TH_URG) != 0)
-        PRINT(", urg %d", int(get_be16(p + 18)));
+    if ((flags & TH_ACK) != 0) {
+        compose_literal(c, ", ack ");
+        compose_unsigned(c, n.ack);
+    }
+    compose_literal(c, ", win ");
+    compose_signed(c, int(get_be16(p + 14)));
+    if ((flags & TH_URG) != 0) {
+        compose_literal(c, ", urg ");
+        compose_signed(c, int(get_be16(p + 18)));
+    }
 
     if (header_len > 20) {
-        if (!print_options(ctx, ip_header, p, header_len, length, flags, n.sack_base))
+        if (!print_options(c, ip_header, p, header_len, length, flags, n.sack_base))
             return;
+        compose_literal(c, "], length ");
+    } else {
+        compose_literal(c, ", length ");
     }
-
-    PRINT(header_len > 20 ? "], length %u" : ", length %u", payload_len);
+    compose_unsigned(c, payload_len);
+    compose_flush(c);
     if (payload_len == 0)
         return;
 
