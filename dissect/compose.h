@@ -16,37 +16,45 @@
 
 constexpr size_t COMPOSER_SIZE = 480;
 
+// The pieces are inlined where they are composed; only a full composer
+// calls out.
+#define COMPOSE_INLINE inline __attribute__((always_inline))
+
 struct composer {
     dissect_context *ctx;
     char *d;
     char text[COMPOSER_SIZE];
 };
 
-inline void compose_begin(composer &c, dissect_context *ctx)
+COMPOSE_INLINE void compose_begin(composer &c, dissect_context *ctx)
 {
     c.ctx = ctx;
     c.d = c.text;
 }
 
 // Prints what was composed and starts over.
-inline void compose_flush(composer &c)
+__attribute__((noinline)) inline void compose_print(composer &c)
 {
-    if (c.d != c.text) {
-        c.ctx->print_callback(c.ctx, "%.*s", int(c.d - c.text), c.text);
-        c.d = c.text;
-    }
+    c.ctx->print_callback(c.ctx, "%.*s", int(c.d - c.text), c.text);
+    c.d = c.text;
+}
+
+COMPOSE_INLINE void compose_flush(composer &c)
+{
+    if (c.d != c.text)
+        compose_print(c);
 }
 
 // Makes room for n more bytes (n at most COMPOSER_SIZE).
-inline void compose_room(composer &c, size_t n)
+COMPOSE_INLINE void compose_room(composer &c, size_t n)
 {
     if (size_t(c.text + COMPOSER_SIZE - c.d) < n) [[unlikely]]
-        compose_flush(c);
+        compose_print(c);
 }
 
 // A string literal: its length is known when compiling.
 template <size_t N>
-inline void compose_literal(composer &c, const char (&s)[N])
+COMPOSE_INLINE void compose_literal(composer &c, const char (&s)[N])
 {
     static_assert(N <= COMPOSER_SIZE);
     compose_room(c, N - 1);
@@ -54,20 +62,55 @@ inline void compose_literal(composer &c, const char (&s)[N])
     c.d += N - 1;
 }
 
-inline void compose_bytes(composer &c, const char *s, size_t n)
+// Copies n bytes, n at most 16, with two overlapping moves (no read or
+// write outside the n bytes).
+COMPOSE_INLINE void copy_short(char *d, const char *s, size_t n)
 {
-    if (n > COMPOSER_SIZE) [[unlikely]] {
-        compose_flush(c);
+    if (n >= 8) {
+        uint64_t a, b;
+        memcpy(&a, s, 8);
+        memcpy(&b, s + n - 8, 8);
+        memcpy(d, &a, 8);
+        memcpy(d + n - 8, &b, 8);
+    } else if (n >= 4) {
+        uint32_t a, b;
+        memcpy(&a, s, 4);
+        memcpy(&b, s + n - 4, 4);
+        memcpy(d, &a, 4);
+        memcpy(d + n - 4, &b, 4);
+    } else if (n != 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
+__attribute__((noinline)) inline void compose_long(composer &c, const char *s, size_t n)
+{
+    if (n > COMPOSER_SIZE) {
+        if (c.d != c.text)
+            compose_print(c);
         c.ctx->print_callback(c.ctx, "%.*s", int(n), s);
         return;
     }
-    compose_room(c, n);
+    if (size_t(c.text + COMPOSER_SIZE - c.d) < n)
+        compose_print(c);
     memcpy(c.d, s, n);
     c.d += n;
 }
 
+COMPOSE_INLINE void compose_bytes(composer &c, const char *s, size_t n)
+{
+    if (n <= 16 && size_t(c.text + COMPOSER_SIZE - c.d) >= 16) [[likely]] {
+        copy_short(c.d, s, n);
+        c.d += n;
+        return;
+    }
+    compose_long(c, s, n);
+}
+
 // A NUL-terminated text ("(null)" for a null pointer, as %s prints it).
-inline void compose_text(composer &c, const char *s)
+COMPOSE_INLINE void compose_text(composer &c, const char *s)
 {
     if (s == nullptr) [[unlikely]]
         s = "(null)";
@@ -75,14 +118,14 @@ inline void compose_text(composer &c, const char *s)
 }
 
 // As %u.
-inline void compose_unsigned(composer &c, uint32_t v)
+COMPOSE_INLINE void compose_unsigned(composer &c, uint32_t v)
 {
     compose_room(c, 10);
     c.d = write_decimal(c.d, v, 0);
 }
 
 // As %d.
-inline void compose_signed(composer &c, int32_t v)
+COMPOSE_INLINE void compose_signed(composer &c, int32_t v)
 {
     compose_room(c, 11);
     if (v < 0) {
@@ -94,8 +137,13 @@ inline void compose_signed(composer &c, int32_t v)
 }
 
 // As %0<width>x (width at most 8).
-inline void compose_hex(composer &c, uint32_t v, int width)
+COMPOSE_INLINE void compose_hex(composer &c, uint32_t v, int width)
 {
     compose_room(c, 8);
     c.d = write_hex(c.d, v, width);
 }
+
+// print_counted_string into a composer: the n bytes at text in the M-/^
+// notation; 1 when the bytes end (at end, or snapend when end is null)
+// before n, else 0.
+int compose_counted_string(composer &c, const uint8_t *text, unsigned n, const uint8_t *end);

@@ -557,7 +557,20 @@ int context_print(dissect_context *, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    int n = output_vformat(fmt, &ap);
+    int n;
+    // "%.*s" alone is how composed text and time stamps are printed: it
+    // goes straight to the buffer.
+    if (fmt[0] == '%' && fmt[1] == '.' && fmt[2] == '*' && fmt[3] == 's' && fmt[4] == '\0') {
+        int precision = va_arg(ap, int);
+        const char *t = va_arg(ap, const char *);
+        if (t == nullptr)
+            t = "(null)";
+        size_t len = precision >= 0 ? strnlen(t, size_t(precision)) : strlen(t);
+        output_write(t, len);
+        n = int(len);
+    } else {
+        n = output_vformat(fmt, &ap);
+    }
     va_end(ap);
     return n;
 }

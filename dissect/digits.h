@@ -9,18 +9,15 @@ constexpr char digit_pairs[201] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// The number of decimal digits of v, without branches: an estimate from
+// the bit length, corrected by one comparison.
 inline int decimal_digits(uint32_t v)
 {
-    if (v < 10) return 1;
-    if (v < 100) return 2;
-    if (v < 1000) return 3;
-    if (v < 10000) return 4;
-    if (v < 100000) return 5;
-    if (v < 1000000) return 6;
-    if (v < 10000000) return 7;
-    if (v < 100000000) return 8;
-    if (v < 1000000000) return 9;
-    return 10;
+    static constexpr uint32_t powers[] = {0,      10,      100,      1000,      10000,
+                                          100000, 1000000, 10000000, 100000000, 1000000000};
+    int bits = 32 - __builtin_clz(v | 1);
+    int estimate = (bits * 1233) >> 12;
+    return estimate + 1 - (v < powers[estimate]);
 }
 
 // Writes v in decimal, at least `width` digits (zero-padded), at d, without

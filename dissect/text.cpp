@@ -5,6 +5,7 @@
 // prints "M-" and goes on as its low seven bits; a control character (below
 // 0x20, or 0x7f) prints "^" and the character XOR 0x40.
 #include "dissect/dissect.h"
+#include "dissect/compose.h"
 
 #include <cstring>
 
@@ -16,52 +17,45 @@ namespace {
 
 // Collects printable text and hands it to the print callback in blocks.
 struct text_out {
-    dissect_context *ctx;
-    char text[512];
-    size_t used = 0;
-
-    explicit text_out(dissect_context *c) : ctx(c) {}
-    ~text_out() { flush(); }
-    void flush()
-    {
-        if (used != 0)
-            ctx->print_callback(ctx, "%.*s", int(used), text);
-        used = 0;
-    }
-    void put(char c)
-    {
-        if (used == sizeof text)
-            flush();
-        text[used++] = c;
-    }
+    composer c;
+    explicit text_out(dissect_context *ctx) { compose_begin(c, ctx); }
+    ~text_out() { compose_flush(c); }
 };
 
-inline void put_visible(text_out &out, uint8_t c)
+inline void put(composer &c, char ch)
 {
-    if (c >= 0x80) {
-        out.put('M');
-        out.put('-');
-        c &= 0x7f;
-    }
-    if (c < 0x20 || c == 0x7f) {
-        out.put('^');
-        c ^= 0x40;
-    }
-    out.put(char(c));
+    compose_room(c, 1);
+    *c.d++ = ch;
 }
 
-inline void put_escaped(text_out &out, uint8_t c)
+inline void put_visible(composer &c, uint8_t ch)
+{
+    compose_room(c, 4);
+    if (ch >= 0x80) {
+        *c.d++ = 'M';
+        *c.d++ = '-';
+        ch &= 0x7f;
+    }
+    if (ch < 0x20 || ch == 0x7f) {
+        *c.d++ = '^';
+        ch ^= 0x40;
+    }
+    *c.d++ = char(ch);
+}
+
+inline void put_escaped(composer &c, uint8_t ch)
 {
     static constexpr char hex[] = "0123456789abcdef";
-    if (c >= 0x20 && c <= 0x7e) {
-        out.put(char(c));
+    compose_room(c, 5);
+    if (ch >= 0x20 && ch <= 0x7e) {
+        *c.d++ = char(ch);
         return;
     }
-    out.put('\\');
-    out.put('0');
-    out.put('x');
-    out.put(hex[c >> 4]);
-    out.put(hex[c & 0xf]);
+    *c.d++ = '\\';
+    *c.d++ = '0';
+    *c.d++ = 'x';
+    *c.d++ = hex[ch >> 4];
+    *c.d++ = hex[ch & 0xf];
 }
 
 inline const uint8_t *text_end(const dissect_context *ctx, const uint8_t *end)
@@ -95,21 +89,26 @@ int print_nul_string(dissect_context *ctx, const uint8_t *text, const uint8_t *e
         uint8_t c = get_u8(p);
         if (c == '\0')
             return 0;
-        put_visible(out, c);
+        put_visible(out.c, c);
     }
     return 1;
 }
 
-int print_counted_string(dissect_context *ctx, const uint8_t *text, unsigned n, const uint8_t *end)
+int compose_counted_string(composer &c, const uint8_t *text, unsigned n, const uint8_t *end)
 {
-    end = text_end(ctx, end);
-    text_out out(ctx);
+    end = text_end(c.ctx, end);
     for (unsigned i = 0; i < n; ++i) {
         if (text + i >= end)
             return 1;
-        put_visible(out, get_u8(text + i));
+        put_visible(c, get_u8(text + i));
     }
     return 0;
+}
+
+int print_counted_string(dissect_context *ctx, const uint8_t *text, unsigned n, const uint8_t *end)
+{
+    text_out out(ctx);
+    return compose_counted_string(out.c, text, n, end);
 }
 
 int print_counted_nul_string(dissect_context *ctx, const uint8_t *text, unsigned n, const uint8_t *end)
@@ -122,7 +121,7 @@ int print_counted_nul_string(dissect_context *ctx, const uint8_t *text, unsigned
         uint8_t c = get_u8(text + i);
         if (c == '\0')
             return 0;
-        put_visible(out, c);
+        put_visible(out.c, c);
     }
     return 0;
 }
@@ -134,14 +133,14 @@ void print_escaped_string(dissect_context *ctx, const uint8_t *text, unsigned ma
         uint8_t c = get_u8(text + i);
         if (c == '\0')
             return;
-        put_escaped(out, c);
+        put_escaped(out.c, c);
     }
 }
 
 void print_escaped_char(dissect_context *ctx, uint8_t c)
 {
     text_out out(ctx);
-    put_escaped(out, c);
+    put_escaped(out.c, c);
 }
 
 int print_unknown_data(dissect_context *ctx, const uint8_t *bytes, const char *indent, int length)

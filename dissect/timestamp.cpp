@@ -47,6 +47,26 @@ size_t compose_time_of_day(char *out, int precision, uint32_t seconds, uint32_t 
         cached_length = size_t(q - cached_prefix);
         cached_seconds = seconds;
     }
+    // The usual case: "HH:MM:SS." and a fraction of its six or nine digits
+    // (18 characters at most), written by digit pairs.
+    if (cached_length == 9 && fraction < (precision == 1 ? 1000000000u : 1000000u)) {
+        memcpy(out, cached_prefix, 9);
+        char *d = out + 9;
+        if (precision == 1) {
+            *d++ = char('0' + fraction / 100000000);
+            fraction %= 100000000;
+            uint32_t high = fraction / 10000, low = fraction % 10000;
+            memcpy(d, &digit_pairs[2 * (high / 100)], 2);
+            memcpy(d + 2, &digit_pairs[2 * (high % 100)], 2);
+            memcpy(d + 4, &digit_pairs[2 * (low / 100)], 2);
+            memcpy(d + 6, &digit_pairs[2 * (low % 100)], 2);
+            return size_t(d + 8 - out);
+        }
+        memcpy(d, &digit_pairs[2 * (fraction / 10000)], 2);
+        memcpy(d + 2, &digit_pairs[2 * (fraction / 100 % 100)], 2);
+        memcpy(d + 4, &digit_pairs[2 * (fraction % 100)], 2);
+        return size_t(d + 6 - out);
+    }
     char text[48];
     memcpy(text, cached_prefix, sizeof cached_prefix);
     char *p = write_decimal(text + cached_length, fraction, precision == 1 ? 9 : 6);

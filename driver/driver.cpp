@@ -221,13 +221,31 @@ void print_reading_banner(const char *file, int dlt)
         fprintf(stderr, "reading from file %s, link-type %u\n", file, unsigned(dlt));
 }
 
+// Capture files are read through a large stdio buffer: libpcap reads a
+// record header and then the packet with one fread each, and with the
+// default buffer of a few kilobytes a big capture costs tens of thousands
+// of read(2) calls.
+constexpr size_t read_buffer_size = 1 << 20;
+
 pcap_t *open_file(const dissect_context *ctx, const char *file)
 {
     char errbuf[PCAP_ERRBUF_SIZE];
-    pcap_t *pc = pcap_open_offline_with_tstamp_precision(
-        file, ctx->ts_precision == 1 ? PCAP_TSTAMP_PRECISION_NANO : PCAP_TSTAMP_PRECISION_MICRO, errbuf);
-    if (pc == nullptr)
+    bool from_stdin = strcmp(file, "-") == 0;
+    FILE *f = from_stdin ? stdin : fopen(file, "rb");
+    if (f == nullptr)
+        report_error("%s: %s", file, strerror(errno));
+    // One buffer serves every file of a -V list: a file is closed before
+    // the next one is opened.
+    static char *buffer = static_cast<char *>(malloc(read_buffer_size));
+    if (buffer != nullptr)
+        setvbuf(f, buffer, _IOFBF, read_buffer_size);
+    pcap_t *pc = pcap_fopen_offline_with_tstamp_precision(
+        f, ctx->ts_precision == 1 ? PCAP_TSTAMP_PRECISION_NANO : PCAP_TSTAMP_PRECISION_MICRO, errbuf);
+    if (pc == nullptr) {
+        if (!from_stdin)
+            fclose(f);
         report_error("%s", errbuf);
+    }
     return pc;
 }
 

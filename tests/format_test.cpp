@@ -223,6 +223,12 @@ TEST(TimeOfDay, BothPrecisions)
     EXPECT_STREQ(format_time_of_day(0, 3725, 42), "01:02:05.000042");
     EXPECT_STREQ(format_time_of_day(1, 3725, 42), "01:02:05.000000042");
     EXPECT_STREQ(format_time_of_day(0, 86399, 999999), "23:59:59.999999");
+    EXPECT_STREQ(format_time_of_day(0, 45296, 654321), "12:34:56.654321");
+    EXPECT_STREQ(format_time_of_day(1, 45296, 987654321), "12:34:56.987654321");
+    EXPECT_STREQ(format_time_of_day(1, 45296, 10203), "12:34:56.000010203");
+    // A fraction beyond its unit is printed whole, within the 18 characters.
+    EXPECT_STREQ(format_time_of_day(0, 45296, 1234567), "12:34:56.1234567");
+    EXPECT_STREQ(format_time_of_day(1, 45296, 4000000000u), "12:34:56.400000000");
     // Hours past two digits are shown; the text is cut to 18 characters.
     EXPECT_STREQ(format_time_of_day(0, 360000, 5), "100:00:00.000005");
     EXPECT_STREQ(format_time_of_day(1, 360000, 5), "100:00:00.00000000");

@@ -1,5 +1,6 @@
 // The printer output formatter must agree with the C library on every
 // conversion the printers use.
+#include "dissect/compose.h"
 #include "dissect/dissect.h"
 
 #include <gtest/gtest.h>
@@ -46,4 +47,66 @@ TEST(OutputFormat, AgreesWithTheCLibrary)
     EXPECT_SAME_FORMAT("%d %d", int(-2147483647 - 1), 2147483647);
     EXPECT_SAME_FORMAT("%.2f %g [%8.3e] [%-10.1f] %Lf", 3.14159, 0.5, 12345.678, -2.25, 1.5L);
     EXPECT_SAME_FORMAT("%p", static_cast<void *>(nullptr));
+}
+
+TEST(OutputFormat, NumbersAtEveryDigitCount)
+{
+    for (uint32_t p = 1; p != 0 && p <= 1000000000u; p *= 10) {
+        for (uint32_t v : {p - 1, p, p + 1, 2 * p - 1, 9 * p}) {
+            EXPECT_SAME_FORMAT("%u|%d|%x|%08x", v, int(v), v, v);
+            EXPECT_SAME_FORMAT("%d", -int(v % 2147483647u));
+        }
+    }
+    EXPECT_SAME_FORMAT("%u %u %u", 4294967295u, 4000000000u, 0u);
+}
+
+TEST(OutputFormat, CountedStringAlone)
+{
+    EXPECT_SAME_FORMAT("%.*s", 3, "abcdef");
+    EXPECT_SAME_FORMAT("%.*s", 10, "ab\0cd");
+    EXPECT_SAME_FORMAT("%.*s", -1, "whole text");
+    EXPECT_SAME_FORMAT("%.*s", 0, "x");
+}
+
+// Text composed piece by piece prints as one formatted call would, however
+// the pieces fall across the composer's flushes.
+TEST(Composer, SameTextAsTheFormatter)
+{
+    dissect_context ctx{};
+    init_dissect_context(&ctx);
+    std::string want, got;
+    for (int round = 0; round < 3; ++round) {
+        take();
+        composer c;
+        compose_begin(c, &ctx);
+        std::string expect;
+        char piece[64];
+        for (int i = 0; i < 200; ++i) {
+            uint32_t v = uint32_t(i) * 2654435761u >> (i % 32);
+            compose_literal(c, ", seq ");
+            compose_unsigned(c, v);
+            compose_literal(c, ":");
+            compose_signed(c, -int(v % 100000));
+            compose_text(c, i % 3 == 0 ? "192.168.200.201" : "ab");
+            compose_hex(c, v & 0xffff, 4);
+            snprintf(piece, sizeof piece, ", seq %u:%d%s%04x", v, -int(v % 100000),
+                     i % 3 == 0 ? "192.168.200.201" : "ab", v & 0xffff);
+            expect += piece;
+            if (round == 1 && i == 100) {
+                std::string long_text(2000, 'L');
+                compose_text(c, long_text.c_str());
+                expect += long_text;
+            }
+            if (round == 2 && i % 50 == 0) {
+                compose_flush(c);
+                ctx.print_callback(&ctx, "<%d>", i);
+                snprintf(piece, sizeof piece, "<%d>", i);
+                expect += piece;
+            }
+        }
+        compose_text(c, nullptr);
+        expect += "(null)";
+        compose_flush(c);
+        EXPECT_EQ(take(), expect) << "round " << round;
+    }
 }

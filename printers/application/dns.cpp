@@ -23,6 +23,7 @@
 // extended flags (DO 0x8000) in the low half of its TTL field.
 #include "printers/application/dns.h"
 
+#include "dissect/compose.h"
 #include "printers/printers.h"
 
 #include <arpa/inet.h>
@@ -71,9 +72,11 @@ constexpr value_name_table dns_type_names[] = {
 // Length of the label whose first byte is at cp: the byte count of a plain
 // label, the bit-count byte plus the data bytes of a bit-string label, or
 // the byte itself for a pointer.  -1 when the bytes are not captured or the
-// extended label type is unknown (which is marked).
-int dns_label_length(dissect_context *ctx, const uint8_t *cp)
+// extended label type is unknown (which is marked, after the text composed
+// in c).
+int dns_label_length(composer &c, const uint8_t *cp)
 {
+    dissect_context *ctx = c.ctx;
     if (!bytes_available(ctx, cp, 1))
         return -1;
     uint8_t first = get_u8(cp);
@@ -81,6 +84,7 @@ int dns_label_length(dissect_context *ctx, const uint8_t *cp)
         return first;
     unsigned type = first & ~INDIR_MASK & 0xFF;
     if (type != BIT_STRING_LABEL) {
+        compose_flush(c);
         PRINT("<ELT %d>", type);
         return -1;
     }
@@ -377,13 +381,16 @@ const uint8_t *skip_dns_name(const dissect_context *ctx, const uint8_t *cp)
     return cp;
 }
 
-const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg)
+// The name is composed and printed in one piece (flushed before a marker
+// or a bit-string label prints).
+const uint8_t *compose_dns_name(composer &c, const uint8_t *cp, const uint8_t *msg)
 {
+    dissect_context *ctx = c.ctx;
     // Every pointer followed counts one byte looked at and every label its
     // bytes; once as many bytes have been looked at as the message holds,
     // a further pointer can only revisit them.
     const size_t data_size = bytes_left(ctx, msg);
-    int length = dns_label_length(ctx, cp);
+    int length = dns_label_length(c, cp);
     if (length < 0)
         return nullptr;
     size_t looked_at = 1;
@@ -393,7 +400,7 @@ const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uin
     const uint8_t *result = (label & INDIR_MASK) == INDIR_MASK ? nullptr : cp + length;
 
     if (label == 0) {
-        PRINT(".");
+        compose_literal(c, ".");
         return result;
     }
     while (label != 0 && cp < ctx->snapend) {
@@ -406,11 +413,11 @@ const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uin
                 return nullptr;
             unsigned offset = (unsigned(label) << 8 | get_u8(cp)) & 0x3FFF;
             cp = msg + offset;
-            if ((length = dns_label_length(ctx, cp)) < 0)
+            if ((length = dns_label_length(c, cp)) < 0)
                 return nullptr;
             label = get_u8(cp++);
             if (++looked_at >= data_size) {
-                PRINT("<LOOP>");
+                compose_literal(c, "<LOOP>");
                 return nullptr;
             }
             continue;
@@ -418,18 +425,20 @@ const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uin
         if ((label & INDIR_MASK) == EXTENDED_LABEL) {
             unsigned type = label & ~INDIR_MASK & 0xFF;
             if (type != BIT_STRING_LABEL) {
+                compose_flush(c);
                 PRINT("<ELT %d>", type);
                 return nullptr;
             }
+            compose_flush(c);
             if (!print_bit_string_label(ctx, cp))
                 return nullptr;
-        } else if (print_counted_string(ctx, cp, unsigned(length), ctx->snapend) != 0) {
+        } else if (compose_counted_string(c, cp, unsigned(length), ctx->snapend) != 0) {
             return nullptr;
         }
         cp += length;
         looked_at += size_t(length);
-        PRINT(".");
-        if ((length = dns_label_length(ctx, cp)) < 0)
+        compose_literal(c, ".");
+        if ((length = dns_label_length(c, cp)) < 0)
             return nullptr;
         label = get_u8(cp++);
         ++looked_at;
@@ -437,6 +446,15 @@ const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uin
             result += length + 1;
     }
     return result;
+}
+
+const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg)
+{
+    composer c;
+    compose_begin(c, ctx);
+    const uint8_t *end = compose_dns_name(c, cp, msg);
+    compose_flush(c);
+    return end;
 }
 
 const uint8_t *print_dns_question(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)

@@ -13,6 +13,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "dissect/compose.h"
 #include "names/names.h"
 #include "printers/application/bootp.h"
 #include "printers/application/dhcp6.h"
@@ -424,11 +425,21 @@ void print_udp_endpoints(dissect_context *ctx, const uint8_t *ip, int src_port, 
         bytes_available(ctx, src, 2 * address_length)) {
         const char *src_name = v6 ? ipv6_to_name(ctx, get_span(src, 16)) : ipv4_to_name(ctx, get_span(src, 4));
         const char *dst_name = v6 ? ipv6_to_name(ctx, get_span(dst, 16)) : ipv4_to_name(ctx, get_span(dst, 4));
-        if (src_port == -1)
-            PRINT("%s > %s: ", src_name, dst_name);
-        else
-            PRINT("%s.%s > %s.%s: ", src_name, udp_port_to_name(uint16_t(src_port)), dst_name,
-                  udp_port_to_name(uint16_t(dst_port)));
+        composer c;
+        compose_begin(c, ctx);
+        compose_text(c, src_name);
+        if (src_port != -1) {
+            compose_literal(c, ".");
+            compose_text(c, udp_port_to_name(uint16_t(src_port)));
+        }
+        compose_literal(c, " > ");
+        compose_text(c, dst_name);
+        if (src_port != -1) {
+            compose_literal(c, ".");
+            compose_text(c, udp_port_to_name(uint16_t(dst_port)));
+        }
+        compose_literal(c, ": ");
+        compose_flush(c);
         return;
     }
     if (src_port != -1)
