@@ -4,13 +4,12 @@
 #include "driver/driver.h"
 
 #include "checksum/checksum.h"
-#include "driver/lookahead.h"
+#include "driver/prefetch.h"
 #include "driver/savefile.h"
 #include "names/names.h"
 
 #include <grp.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -407,24 +406,12 @@ struct packet_handler {
     u_char *user;
 };
 
-// The print handler for the open capture: a regular file is printed one
-// packet behind the reader (driver/lookahead.h); a pipe, a terminal or a
-// device prints each packet as it arrives.
-pcap_handler print_handler()
-{
-    FILE *file = pcap_file(capture_handle);
-    struct stat st;
-    if (file != nullptr && fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode))
-        return print_one_behind;
-    return print_one_packet;
-}
-
 packet_handler bind_handler(dissect_context *ctx, const driver_options *opts)
 {
     if (opts->output_file == nullptr) {
         binding.ctx = ctx;
         select_link_printer(&binding, pcap_datalink(capture_handle));
-        return {print_handler(), reinterpret_cast<u_char *>(&binding)};
+        return {print_prefetched, reinterpret_cast<u_char *>(&binding)};
     }
     char *name = static_cast<char *>(malloc(savefile_name_max + 1));
     if (name == nullptr)
@@ -481,7 +468,6 @@ bool open_next_file(dissect_context *ctx, driver_options *opts, const char *filt
         dumpinfo.capture = capture_handle;
     } else {
         select_link_printer(&binding, dlt);
-        handler->handler = print_handler();
         handler->user = reinterpret_cast<u_char *>(&binding);
     }
     print_reading_banner(file, dlt);
@@ -602,8 +588,6 @@ int pacsift_main(int argc, char **argv)
     int status;
     for (;;) {
         status = pcap_loop(capture_handle, opts->packet_count, handler.handler, handler.user);
-        if (opts->output_file == nullptr)
-            print_held_packet(&binding);
         // A stop signal that interrupts a blocked read of a capture file
         // (from a pipe) makes the read fail: that is the stop, not an error.
         if (status == -1 && stop_requested)

@@ -45,8 +45,8 @@ run "-c beyond the end" 0 10 "$(banner_eth icmp10.pcap)" -c 1000 -r icmp10.pcap
 "$bin" -r - <icmp10.pcap >out 2>err
 [ $? -eq 0 ] && [ "$(wc -l <out)" -eq 10 ] && [ "$(cat err)" = "$(banner_eth -)" ] ||
     fail "-r - (standard input): $(cat err)"
-# A regular file is printed one packet behind the reader, a pipe packet by
-# packet: the text is the same, and -c stops after exactly its packets.
+# A file and the same bytes through a pipe print the same text, and -c
+# stops after exactly its packets.
 "$bin" -r icmp10.pcap -v -x >file.out 2>/dev/null
 cat icmp10.pcap | "$bin" -r - -v -x >pipe.out 2>/dev/null
 cmp -s file.out pipe.out || fail "-r of a file and of a pipe print differently"

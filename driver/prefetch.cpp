@@ -1,24 +1,19 @@
-// Printing a capture file one packet behind the reader.
+// Prefetching a packet's printing state before it is printed.
 //
-// Most of the time a busy capture spends in the printers goes to waiting on
+// Much of the time a busy capture spends in the printers goes to waiting on
 // memory: the name-cache entries of its addresses and ports and the TCP
 // connection entry sit in tables far larger than the processor's caches.
-// Reading a file, the next packet is at hand before the current one is
-// printed, so each packet's entries are prefetched when it is read and the
-// packet is printed on the next call, from a copy, once those loads have had
-// a packet's printing to complete.  Only regular files are read this way: a
-// packet from a pipe or an interface is printed as soon as it arrives.
+// Their addresses are known from a few header fields, so they are
+// prefetched as the packet arrives, and the loads complete while the time
+// stamp and the link and network headers are printed.
 //
 // The hints follow the common layouts: Ethernet (with up to two VLAN tags),
 // Linux cooked capture and raw IP, carrying IPv4 or IPv6 (no extension
 // headers) with TCP or UDP.  Anything else is printed without hints.
-#include "driver/lookahead.h"
+#include "driver/prefetch.h"
 
 #include "names/names.h"
 #include "printers/printers.h"
-
-#include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -28,15 +23,6 @@ constexpr uint16_t ETHERTYPE_VLAN = 0x8100;
 constexpr uint16_t ETHERTYPE_QINQ = 0x88a8;
 constexpr uint8_t IPPROTO_TCP_NUMBER = 6;
 constexpr uint8_t IPPROTO_UDP_NUMBER = 17;
-
-struct held_packet {
-    pcap_pkthdr header;
-    uint8_t *bytes;
-    size_t capacity;
-    bool held;
-};
-
-held_packet held;
 
 // The transport ports of a TCP or UDP header at p, with its connection hint
 // for TCP.
@@ -116,20 +102,11 @@ void prefetch_packet_state(dissect_context *ctx, int link_type, const uint8_t *p
     }
 }
 
-void print_held_packet(print_binding *binding)
-{
-    if (!held.held)
-        return;
-    held.held = false;
-    print_one_packet(reinterpret_cast<u_char *>(binding), &held.header, held.bytes);
-}
-
-void print_one_behind(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
+void print_prefetched(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
 {
     auto *binding = reinterpret_cast<print_binding *>(user);
     dissect_context *ctx = binding->ctx;
-
-    // The hints read the new packet as a printer would.
+    // The hints read the packet as a printer would.
     ctx->packet_start = bytes;
     ctx->snapend = bytes + h->caplen;
 #ifdef PACSIFT_CHECKED
@@ -139,18 +116,5 @@ void print_one_behind(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
 #ifdef PACSIFT_CHECKED
     checked_context = nullptr;
 #endif
-
-    print_held_packet(binding);
-
-    if (h->caplen > held.capacity) {
-        size_t capacity = h->caplen < 65536 ? 65536 : h->caplen;
-        auto *grown = static_cast<uint8_t *>(realloc(held.bytes, capacity));
-        if (grown == nullptr)
-            report_error("print_one_behind: realloc");
-        held.bytes = grown;
-        held.capacity = capacity;
-    }
-    held.header = *h;
-    memcpy(held.bytes, bytes, h->caplen);
-    held.held = true;
+    print_one_packet(user, h, bytes);
 }
