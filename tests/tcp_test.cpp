@@ -292,6 +292,12 @@ TEST(TcpOptions, EveryKindAndTheBadForms)
     const std::vector<row> rows = {
         {"syn set", {2, 4, 0x05, 0xb4, 4, 2, 8, 10, 0, 0, 0, 9, 0, 0, 0, 0, 1, 3, 3, 7},
          ", options [mss 1460,sackOK,TS val 9 ecr 0,nop,wscale 7], length 0"},
+        {"data set", {1, 1, 8, 10, 0xd0, 0x00, 0x00, 0x01, 0, 0, 0, 2},
+         ", options [nop,nop,TS val 3489660929 ecr 2], length 0"},
+        {"data set and four nops", {1, 1, 8, 10, 0, 0, 0, 1, 0, 0, 0, 2, 1, 1, 1, 1},
+         ", options [nop,nop,TS val 1 ecr 2,nop,nop,nop,nop], length 0"},
+        {"syn set with a short wscale", {2, 4, 0x05, 0xb4, 4, 2, 8, 10, 0, 0, 0, 9, 0, 0, 0, 0, 1, 3, 2, 7},
+         ", options [mss 1460,sackOK,TS val 9 ecr 0,nop,wscale 7[len 2]], length 0"},
         {"eight nops", bytes(8, 1), ", options [nop,nop,nop,nop,nop,nop,nop,nop], length 0"},
         {"eol ends the list", {1, 0, 0, 0}, ", options [nop,eol], length 0"},
         {"echo, cc forms and kind 13 without a name",
@@ -346,6 +352,11 @@ TEST(TcpOptions, Truncation)
     for (const auto &c : cuts)
         EXPECT_EQ(print_packet(DLT_EN10MB, frame, "-n", c.caplen), str(C2S, "Flags [S], seq 1, win 502") + c.list)
             << c.caplen;
+
+    // The usual data-segment block, cut inside its time stamps.
+    bytes data = to_server(1, 0, SYN, {1, 1, 8, 10, 0, 0, 0, 1, 0, 0, 0, 2});
+    EXPECT_EQ(print_packet(DLT_EN10MB, data, "-n", opts + 11),
+              str(C2S, "Flags [S], seq 1, win 502, options [nop,nop,TS[|tcp]>"));
 
     // Hex-printed bytes of an unknown option are read one at a time.
     bytes unknown = to_server(1, 0, SYN, {99, 8, 1, 2, 3, 4, 5, 6});

@@ -622,9 +622,39 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
 // Prints the options list from ", options [", all but its closing "]",
 // which the caller prints with the length.  Returns false after
 // a bad or truncated option, whose marker ends the segment's text.
+// The two option blocks that nearly all segments carry, whole and
+// captured, composed at once: nop,nop,TS on data segments and
+// mss,sackOK,TS,nop,wscale on SYNs.  The walk gives the same text.
+bool compose_usual_options(composer &c, const uint8_t *tcp, unsigned header_len)
+{
+    const uint8_t *cp = tcp + 20;
+    if (header_len == 32 && bytes_available(c.ctx, cp, 12) && get_be32(cp) == 0x0101080au) {
+        compose_literal(c, ", options [nop,nop,TS val ");
+        compose_unsigned(c, get_be32(cp + 4));
+        compose_literal(c, " ecr ");
+        compose_unsigned(c, get_be32(cp + 8));
+        return true;
+    }
+    if (header_len == 40 && bytes_available(c.ctx, cp, 20) && get_be16(cp) == 0x0204 &&
+        get_be32(cp + 4) == 0x0402080au && get_be24(cp + 16) == 0x010303) {
+        compose_literal(c, ", options [mss ");
+        compose_unsigned(c, get_be16(cp + 2));
+        compose_literal(c, ",sackOK,TS val ");
+        compose_unsigned(c, get_be32(cp + 8));
+        compose_literal(c, " ecr ");
+        compose_unsigned(c, get_be32(cp + 12));
+        compose_literal(c, ",nop,wscale ");
+        compose_unsigned(c, get_u8(cp + 19));
+        return true;
+    }
+    return false;
+}
+
 bool print_options(composer &c, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len, unsigned length,
                    uint8_t flags, uint32_t sack_base)
 {
+    if (compose_usual_options(c, tcp, header_len))
+        return true;
     bool printed_one = false;
     option_result r = print_option_list(c, ip_header, tcp, header_len, length, flags, sack_base, printed_one);
     if (r == OPTIONS_DONE)
