@@ -300,16 +300,19 @@ bool print_rr_data(dissect_context *ctx, uint16_t type, uint16_t rclass, uint16_
 // captured data remain, with "," between them.  `remaining` counts the
 // records still to print; on return it holds those the data did not reach.
 // False when a record failed.
-bool print_rr_run(dissect_context *ctx, const uint8_t *&cp, const uint8_t *msg, int multicast, int &remaining)
+const uint8_t *compose_dns_rr(composer &c, const uint8_t *cp, const uint8_t *msg, int multicast);
+
+bool print_rr_run(composer &c, const uint8_t *&cp, const uint8_t *msg, int multicast, int &remaining)
 {
+    const dissect_context *ctx = c.ctx;
     if (remaining > 0) {
         --remaining;
-        if ((cp = print_dns_rr(ctx, cp, msg, multicast)) == nullptr)
+        if ((cp = compose_dns_rr(c, cp, msg, multicast)) == nullptr)
             return false;
         while (cp < ctx->snapend && remaining > 0) {
             --remaining;
-            PRINT(",");
-            if ((cp = print_dns_rr(ctx, cp, msg, multicast)) == nullptr)
+            compose_literal(c, ",");
+            if ((cp = compose_dns_rr(c, cp, msg, multicast)) == nullptr)
                 return false;
         }
     }
@@ -318,12 +321,13 @@ bool print_rr_run(dissect_context *ctx, const uint8_t *&cp, const uint8_t *msg, 
 
 // An authority or additional section of a response (and the additional
 // section of a query): only when data remain, after its label.
-bool print_rr_section(dissect_context *ctx, const char *label, const uint8_t *&cp, const uint8_t *msg,
-                      int multicast, int &count)
+template <size_t N>
+bool print_rr_section(composer &c, const char (&label)[N], const uint8_t *&cp, const uint8_t *msg, int multicast,
+                      int &count)
 {
-    if (cp < ctx->snapend && count > 0) {
-        PRINT("%s", label);
-        if (!print_rr_run(ctx, cp, msg, multicast, count))
+    if (cp < c.ctx->snapend && count > 0) {
+        compose_literal(c, label);
+        if (!print_rr_run(c, cp, msg, multicast, count))
             return false;
     }
     return true;
@@ -332,21 +336,21 @@ bool print_rr_section(dissect_context *ctx, const char *label, const uint8_t *&c
 // The authority section of a query counts a record off before it looks
 // at the end of the data, so the record it stops at is not reported as
 // remaining.
-bool print_query_authority(dissect_context *ctx, const uint8_t *&cp, const uint8_t *msg, int multicast,
-                           int &count)
+bool print_query_authority(composer &c, const uint8_t *&cp, const uint8_t *msg, int multicast, int &count)
 {
+    const dissect_context *ctx = c.ctx;
     if (!(cp < ctx->snapend && count > 0))
         return true;
     --count;
-    PRINT(" ns:");
-    if ((cp = print_dns_rr(ctx, cp, msg, multicast)) == nullptr)
+    compose_literal(c, " ns:");
+    if ((cp = compose_dns_rr(c, cp, msg, multicast)) == nullptr)
         return false;
     while (count > 0) {
         --count;
         if (cp >= ctx->snapend)
             break;
-        PRINT(",");
-        if ((cp = print_dns_rr(ctx, cp, msg, multicast)) == nullptr)
+        compose_literal(c, ",");
+        if ((cp = compose_dns_rr(c, cp, msg, multicast)) == nullptr)
             return false;
     }
     return true;
@@ -380,6 +384,8 @@ const uint8_t *skip_dns_name(const dissect_context *ctx, const uint8_t *cp)
     }
     return cp;
 }
+
+namespace {
 
 // The name is composed and printed in one piece (flushed before a marker
 // or a bit-string label prints).
@@ -448,6 +454,8 @@ const uint8_t *compose_dns_name(composer &c, const uint8_t *cp, const uint8_t *m
     return result;
 }
 
+} // namespace
+
 const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg)
 {
     composer c;
@@ -457,28 +465,41 @@ const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uin
     return end;
 }
 
-const uint8_t *print_dns_question(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)
+namespace {
+
+const uint8_t *compose_dns_question(composer &c, const uint8_t *cp, const uint8_t *msg, int multicast)
 {
+    const dissect_context *ctx = c.ctx;
     const uint8_t *after = skip_dns_name(ctx, cp);
     if (after == nullptr || !bytes_available(ctx, after, 4))
         return nullptr;
-    PRINT(" %s", value_name(dns_type_names, "Type%d", get_be16(after)));
+    compose_literal(c, " ");
+    compose_text(c, value_name(dns_type_names, "Type%d", get_be16(after)));
     uint16_t class_field = get_be16(after + 2);
     uint16_t qclass = multicast ? uint16_t(class_field & ~CLASS_TOP_BIT) : class_field;
-    if (qclass != CLASS_IN)
-        PRINT(" %s", value_name(dns_class_names, "(Class %d)", qclass));
-    if (multicast)
-        PRINT(class_field & CLASS_TOP_BIT ? " (QU)" : " (QM)");
-    PRINT("? ");
-    const uint8_t *end = print_dns_name(ctx, cp, msg);
+    if (qclass != CLASS_IN) {
+        compose_literal(c, " ");
+        compose_text(c, value_name(dns_class_names, "(Class %d)", qclass));
+    }
+    if (multicast) {
+        if (class_field & CLASS_TOP_BIT)
+            compose_literal(c, " (QU)");
+        else
+            compose_literal(c, " (QM)");
+    }
+    compose_literal(c, "? ");
+    const uint8_t *end = compose_dns_name(c, cp, msg);
     return end != nullptr ? end + 4 : nullptr;
 }
 
-const uint8_t *print_dns_rr(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)
+// A record; its data other than an IPv4 address is printed by
+// print_rr_data after the composed text.
+const uint8_t *compose_dns_rr(composer &c, const uint8_t *cp, const uint8_t *msg, int multicast)
 {
+    dissect_context *ctx = c.ctx;
     if (ctx->verbose >= 1) {
-        PRINT(" ");
-        if ((cp = print_dns_name(ctx, cp, msg)) == nullptr)
+        compose_literal(c, " ");
+        if ((cp = compose_dns_name(c, cp, msg)) == nullptr)
             return nullptr;
     } else {
         cp = skip_dns_name(ctx, cp);
@@ -489,29 +510,63 @@ const uint8_t *print_dns_rr(dissect_context *ctx, const uint8_t *cp, const uint8
     uint16_t type = get_be16(cp);
     uint16_t class_field = get_be16(cp + 2);
     uint16_t rclass = multicast ? uint16_t(class_field & ~CLASS_TOP_BIT) : class_field;
-    if (rclass != CLASS_IN && type != T_OPT)
-        PRINT(" %s", value_name(dns_class_names, "(Class %d)", rclass));
+    if (rclass != CLASS_IN && type != T_OPT) {
+        compose_literal(c, " ");
+        compose_text(c, value_name(dns_class_names, "(Class %d)", rclass));
+    }
     if (multicast && (class_field & CLASS_TOP_BIT))
-        PRINT(" (Cache flush)");
+        compose_literal(c, " (Cache flush)");
 
     uint16_t ext_flags = 0;
     if (type == T_OPT) {
         ext_flags = get_be16(cp + 6);
     } else if (ctx->verbose >= 3) {
-        PRINT(" [");
+        compose_literal(c, " [");
+        compose_flush(c);
         print_duration(ctx, int32_t(get_be32(cp + 4)));
-        PRINT("]");
+        compose_literal(c, "]");
     }
     unsigned data_length = get_be16(cp + 8);
     const uint8_t *data = cp + 10;
 
-    PRINT(" %s", value_name(dns_type_names, "Type%d", type));
+    compose_literal(c, " ");
+    compose_text(c, value_name(dns_type_names, "Type%d", type));
     if (bytes_left(ctx, data) < data_length)
         return nullptr;
     const uint8_t *data_end = data + data_length;
+    if (type == T_A) {
+        if (!bytes_available(ctx, data, 4))
+            return nullptr;
+        for (int i = 0; i < 4; ++i) {
+            compose_literal(c, i == 0 ? " " : ".");
+            compose_unsigned(c, get_u8(data + i));
+        }
+        return data_end;
+    }
+    compose_flush(c);
     if (!print_rr_data(ctx, type, rclass, ext_flags, data, data_end, msg))
         return nullptr;
     return data_end;
+}
+
+} // namespace
+
+const uint8_t *print_dns_question(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)
+{
+    composer c;
+    compose_begin(c, ctx);
+    const uint8_t *end = compose_dns_question(c, cp, msg, multicast);
+    compose_flush(c);
+    return end;
+}
+
+const uint8_t *print_dns_rr(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)
+{
+    composer c;
+    compose_begin(c, ctx);
+    const uint8_t *end = compose_dns_rr(c, cp, msg, multicast);
+    compose_flush(c);
+    return end;
 }
 
 void print_dns(dissect_context *ctx, const uint8_t *msg, unsigned length, int multicast)
@@ -529,81 +584,118 @@ void print_dns(dissect_context *ctx, const uint8_t *msg, unsigned length, int mu
     int arcount = get_be16(msg + 10);
     const uint8_t *cp = msg + 12;
 
+    // The message is composed and printed in one piece; the composer is
+    // flushed wherever something else prints.
+    composer c;
+    compose_begin(c, ctx);
+    auto truncated = [&c] {
+        compose_literal(c, "[|domain]");
+        compose_flush(c);
+    };
+    // " [%d<what>]"
+    auto count = [&c](int n, const char *what) {
+        compose_literal(c, " [");
+        compose_signed(c, n);
+        compose_text(c, what);
+        compose_literal(c, "]");
+    };
+    compose_unsigned(c, id);
+    compose_text(c, dns_opcode_names[opcode]);
     if (b2 & 0x80) {
         // Response.
-        PRINT("%u%s%s%s%s%s%s", id, dns_opcode_names[opcode], dns_rcode_names[b3 & 0x0F],
-              (b2 & 0x04) ? "*" : "", (b3 & 0x80) ? "" : "-", (b2 & 0x02) ? "|" : "",
-              (b3 & 0x20) ? "$" : "");
+        compose_text(c, dns_rcode_names[b3 & 0x0F]);
+        if (b2 & 0x04)
+            compose_literal(c, "*");
+        if (!(b3 & 0x80))
+            compose_literal(c, "-");
+        if (b2 & 0x02)
+            compose_literal(c, "|");
+        if (b3 & 0x20)
+            compose_literal(c, "$");
         if (qdcount != 1)
-            PRINT(" [%dq]", qdcount);
+            count(qdcount, "q");
         for (int i = 0; i < qdcount; ++i) {
             if (i > 0)
-                PRINT(",");
+                compose_literal(c, ",");
             if (ctx->verbose >= 2) {
-                PRINT(" q:");
-                cp = print_dns_question(ctx, cp, msg, multicast);
+                compose_literal(c, " q:");
+                cp = compose_dns_question(c, cp, msg, multicast);
             } else if ((cp = skip_dns_name(ctx, cp)) != nullptr) {
                 cp += 4; // type and class
             }
             if (cp == nullptr) {
-                PRINT("[|domain]");
+                truncated();
                 return;
             }
         }
-        PRINT(" %d/%d/%d", ancount, nscount, arcount);
-        if (!print_rr_run(ctx, cp, msg, multicast, ancount) || ancount > 0) {
-            PRINT("[|domain]");
+        compose_literal(c, " ");
+        compose_signed(c, ancount);
+        compose_literal(c, "/");
+        compose_signed(c, nscount);
+        compose_literal(c, "/");
+        compose_signed(c, arcount);
+        if (!print_rr_run(c, cp, msg, multicast, ancount) || ancount > 0) {
+            truncated();
             return;
         }
         if (ctx->verbose >= 2) {
-            if (!print_rr_section(ctx, " ns:", cp, msg, multicast, nscount) || nscount > 0 ||
-                !print_rr_section(ctx, " ar:", cp, msg, multicast, arcount) || arcount > 0) {
-                PRINT("[|domain]");
+            if (!print_rr_section(c, " ns:", cp, msg, multicast, nscount) || nscount > 0 ||
+                !print_rr_section(c, " ar:", cp, msg, multicast, arcount) || arcount > 0) {
+                truncated();
                 return;
             }
         }
     } else {
         // Query.
-        PRINT("%u%s%s%s", id, dns_opcode_names[opcode], (b2 & 0x01) ? "+" : "", (b3 & 0x10) ? "%" : "");
+        if (b2 & 0x01)
+            compose_literal(c, "+");
+        if (b3 & 0x10)
+            compose_literal(c, "%");
         unsigned flags = unsigned(b2) << 8 | b3;
-        if (flags & 0x06CF)
-            PRINT(" [b2&3=0x%x]", flags);
+        if (flags & 0x06CF) {
+            compose_literal(c, " [b2&3=0x");
+            compose_hex(c, flags, 0);
+            compose_literal(c, "]");
+        }
         if (opcode == 1) {
             if (qdcount != 0)
-                PRINT(" [%dq]", qdcount);
+                count(qdcount, "q");
             if (ancount != 1)
-                PRINT(" [%da]", ancount);
+                count(ancount, "a");
         } else {
             if (ancount != 0)
-                PRINT(" [%da]", ancount);
+                count(ancount, "a");
             if (qdcount != 1)
-                PRINT(" [%dq]", qdcount);
+                count(qdcount, "q");
         }
         if (nscount != 0)
-            PRINT(" [%dn]", nscount);
+            count(nscount, "n");
         if (arcount != 0)
-            PRINT(" [%dau]", arcount);
+            count(arcount, "au");
 
         if (qdcount > 0) {
             --qdcount;
-            cp = print_dns_question(ctx, cp, msg, multicast);
+            cp = compose_dns_question(c, cp, msg, multicast);
             while (cp != nullptr && cp < ctx->snapend && qdcount > 0) {
                 --qdcount;
-                cp = print_dns_question(ctx, cp, msg, multicast);
+                cp = compose_dns_question(c, cp, msg, multicast);
             }
             if (cp == nullptr || qdcount > 0) {
-                PRINT("[|domain]");
+                truncated();
                 return;
             }
         }
         if (ctx->verbose >= 2) {
-            if (!print_rr_run(ctx, cp, msg, multicast, ancount) || ancount > 0 ||
-                !print_query_authority(ctx, cp, msg, multicast, nscount) || nscount > 0 ||
-                !print_rr_section(ctx, " ar:", cp, msg, multicast, arcount) || arcount > 0) {
-                PRINT("[|domain]");
+            if (!print_rr_run(c, cp, msg, multicast, ancount) || ancount > 0 ||
+                !print_query_authority(c, cp, msg, multicast, nscount) || nscount > 0 ||
+                !print_rr_section(c, " ar:", cp, msg, multicast, arcount) || arcount > 0) {
+                truncated();
                 return;
             }
         }
     }
-    PRINT(" (%u)", length);
+    compose_literal(c, " (");
+    compose_unsigned(c, length);
+    compose_literal(c, ")");
+    compose_flush(c);
 }
