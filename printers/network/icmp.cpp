@@ -16,10 +16,12 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "dissect/digits.h"
 #include "names/names.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -115,7 +117,20 @@ struct icmp_text {
     size_t used = 0;
 
     void add(const char *fmt, ...) PACSIFT_PRINTF(2, 3);
+    void put(const char *text, size_t n);
 };
+
+// Appends n bytes, cut like add() at the buffer's end.
+void icmp_text::put(const char *text, size_t n)
+{
+    if (used >= sizeof buf - 1)
+        return;
+    if (n > sizeof buf - 1 - used)
+        n = sizeof buf - 1 - used;
+    memcpy(buf + used, text, n);
+    used += n;
+    buf[used] = '\0';
+}
 
 void icmp_text::add(const char *fmt, ...)
 {
@@ -244,9 +259,18 @@ bool describe_message(dissect_context *ctx, const uint8_t *p, icmp_text &text)
     case ICMP_ECHO:
         if (!bytes_available(ctx, p, 8))
             return false;
-        text.add("echo %s, id %u, seq %u", type == ICMP_ECHO ? "request" : "reply", get_be16(p + 4),
-                 get_be16(p + 6));
+    {
+        // "echo %s, id %u, seq %u", the commonest message, written directly.
+        char line[48];
+        char *d = line;
+        memcpy(d, type == ICMP_ECHO ? "echo request, id " : "echo reply, id   ", 17);
+        d += type == ICMP_ECHO ? 17 : 15;
+        d = write_decimal(d, get_be16(p + 4), 0);
+        memcpy(d, ", seq ", 6);
+        d = write_decimal(d + 6, get_be16(p + 6), 0);
+        text.put(line, size_t(d - line));
         return true;
+    }
     case ICMP_UNREACH:
         return describe_unreachable(ctx, p, text);
     case ICMP_REDIRECT:
