@@ -11,6 +11,7 @@
 
 #include "checksum/checksum.h"
 #include "crypto/esp.h"
+#include "dissect/compose.h"
 #include "names/names.h"
 #include "printers/network/igmp.h"
 #include "printers/other/ah_ipcomp.h"
@@ -253,16 +254,31 @@ void print_ipv4_verbose(dissect_context *ctx, const uint8_t *p, unsigned hlen, u
         sum = internet_checksum(&vec, 1);
     }
     bool plain_end = hlen == 20 && sum == 0;
-    const char *close = plain_end ? ")\n    " : "";
 
-    const char *flags = flag_names(ip_fragment_flag_names, "none", frag & 0xe000);
-    const char *proto = value_name(ip_protocol_names, "unknown", protocol);
-    if (ttl >= 1)
-        PRINT("(tos 0x%x%s, ttl %u, id %u, offset %u, flags [%s], proto %s (%u), length %u%s", tos, ecn, ttl, id,
-              (frag & 0x1fff) * 8, flags, proto, protocol, total_length, close);
-    else
-        PRINT("(tos 0x%x%s, id %u, offset %u, flags [%s], proto %s (%u), length %u%s", tos, ecn, id,
-              (frag & 0x1fff) * 8, flags, proto, protocol, total_length, close);
+    composer c;
+    compose_begin(c, ctx);
+    compose_literal(c, "(tos 0x");
+    compose_hex(c, tos, 0);
+    compose_text(c, ecn);
+    if (ttl >= 1) {
+        compose_literal(c, ", ttl ");
+        compose_unsigned(c, ttl);
+    }
+    compose_literal(c, ", id ");
+    compose_unsigned(c, id);
+    compose_literal(c, ", offset ");
+    compose_unsigned(c, (frag & 0x1fff) * 8);
+    compose_literal(c, ", flags [");
+    compose_text(c, flag_names(ip_fragment_flag_names, "none", frag & 0xe000));
+    compose_literal(c, "], proto ");
+    compose_text(c, value_name(ip_protocol_names, "unknown", protocol));
+    compose_literal(c, " (");
+    compose_unsigned(c, protocol);
+    compose_literal(c, "), length ");
+    compose_unsigned(c, total_length);
+    if (plain_end)
+        compose_literal(c, ")\n    ");
+    compose_flush(c);
     if (plain_end)
         return;
     if (hlen != 20) {
