@@ -81,14 +81,12 @@ constexpr unsigned TCP_SIGLEN = 16;
 constexpr unsigned RST_PAYLOAD_SHOWN = 30;
 
 // ---------------------------------------------------------------------------
-// Connection tables.  Each bucket is the head entry of a chain that ends in
-// an empty entry (next == nullptr); an entry is in use when next is set.
-//
-// Entries live for the whole run, so a long capture (or a scan) leaves many
-// of them: the tables have 65536 buckets and hash the whole key, so that
-// chains stay short however the addresses and ports are spread.
+// Connection tables: open addressing with linear probing over a power-of-two
+// array of entries that holds each key beside its bases, so that a look-up
+// reads one entry (one cache line) in the usual case.  Entries live for the
+// whole run; the array doubles whenever it would be more than half full.
 
-constexpr unsigned TCP_CONN_BUCKETS = 65536;
+constexpr size_t TCP_CONN_INITIAL_SLOTS = 65536;
 
 template <size_t N>
 struct tcp_conn_key {
@@ -97,19 +95,25 @@ struct tcp_conn_key {
     uint32_t ports;
 };
 
+// 32 bytes for IPv4, 64 for IPv6, each aligned to its size.
 template <size_t N>
-struct tcp_conn_entry {
-    tcp_conn_entry *next;
+struct alignas(N == 4 ? 32 : 64) tcp_conn_entry {
     tcp_conn_key<N> key;
     uint32_t seq_base;
     uint32_t ack_base;
+    uint32_t in_use;
+};
+static_assert(sizeof(tcp_conn_entry<4>) == 32 && sizeof(tcp_conn_entry<16>) == 64);
+
+template <size_t N>
+struct tcp_conn_table {
+    tcp_conn_entry<N> *slots;
+    size_t mask;        // slot count - 1
+    size_t used;
 };
 
-// An IPv4 entry is 32 bytes and aligned to them, so it sits in one cache
-// line.
-static_assert(sizeof(tcp_conn_entry<4>) == 32);
-alignas(32) tcp_conn_entry<4> tcp_conn_table_v4[TCP_CONN_BUCKETS];
-tcp_conn_entry<16> tcp_conn_table_v6[TCP_CONN_BUCKETS];
+tcp_conn_table<4> tcp_conns_v4;
+tcp_conn_table<16> tcp_conns_v6;
 
 template <size_t N>
 bool same_key(const tcp_conn_key<N> &a, const tcp_conn_key<N> &b)
@@ -118,21 +122,7 @@ bool same_key(const tcp_conn_key<N> &a, const tcp_conn_key<N> &b)
 }
 
 template <size_t N>
-void free_chains(tcp_conn_entry<N> *table)
-{
-    for (unsigned i = 0; i < TCP_CONN_BUCKETS; ++i) {
-        tcp_conn_entry<N> *e = table[i].next;
-        while (e != nullptr) {
-            tcp_conn_entry<N> *next = e->next;
-            free(e);
-            e = next;
-        }
-        table[i] = tcp_conn_entry<N>{};
-    }
-}
-
-template <size_t N>
-unsigned conn_bucket(const tcp_conn_key<N> &key)
+uint32_t conn_hash(const tcp_conn_key<N> &key)
 {
     uint32_t h = key.ports * 0x9e3779b1u;
     for (size_t i = 0; i < N; i += 4) {
@@ -142,7 +132,70 @@ unsigned conn_bucket(const tcp_conn_key<N> &key)
         h = (h ^ a) * 0x85ebca6bu;
         h = (h ^ b) * 0xc2b2ae35u;
     }
-    return (h ^ h >> 16) & (TCP_CONN_BUCKETS - 1);
+    return h ^ h >> 16;
+}
+
+template <size_t N>
+void free_table(tcp_conn_table<N> *t)
+{
+    free(t->slots);
+    *t = tcp_conn_table<N>{};
+}
+
+// Allocates the first array, or doubles the array and re-inserts the keys.
+template <size_t N>
+void grow_table(tcp_conn_table<N> *t)
+{
+    size_t count = t->slots == nullptr ? TCP_CONN_INITIAL_SLOTS : 2 * (t->mask + 1);
+    auto *slots = static_cast<tcp_conn_entry<N> *>(calloc(count, sizeof(tcp_conn_entry<N>)));
+    if (slots == nullptr)
+        report_error("tcp_print: calloc");
+    size_t mask = count - 1;
+    if (t->slots != nullptr) {
+        for (size_t i = 0; i <= t->mask; ++i) {
+            const tcp_conn_entry<N> &e = t->slots[i];
+            if (e.in_use == 0)
+                continue;
+            size_t j = conn_hash(e.key) & mask;
+            while (slots[j].in_use != 0)
+                j = (j + 1) & mask;
+            slots[j] = e;
+        }
+        free(t->slots);
+    }
+    t->slots = slots;
+    t->mask = mask;
+}
+
+// The entry of key; a new one (in use, with the key and no bases) when the
+// key was not there, which *added tells.
+template <size_t N>
+tcp_conn_entry<N> *find_connection(tcp_conn_table<N> *t, const tcp_conn_key<N> &key, bool *added)
+{
+    if (t->slots == nullptr)
+        grow_table(t);
+    for (;;) {
+        size_t i = conn_hash(key) & t->mask;
+        for (;; i = (i + 1) & t->mask) {
+            tcp_conn_entry<N> *e = &t->slots[i];
+            if (e->in_use == 0)
+                break;
+            if (same_key(e->key, key)) {
+                *added = false;
+                return e;
+            }
+        }
+        if (2 * (t->used + 1) > t->mask + 1) {
+            grow_table(t);
+            continue;
+        }
+        tcp_conn_entry<N> *e = &t->slots[i];
+        e->in_use = 1;
+        e->key = key;
+        ++t->used;
+        *added = true;
+        return e;
+    }
 }
 
 // The numbers of one segment after relative numbering, and the bases its
@@ -176,7 +229,7 @@ bool make_conn_key(const uint8_t *a, const uint8_t *b, uint16_t sport, uint16_t 
 }
 
 template <size_t N>
-void relative_numbers(tcp_conn_entry<N> *table, const uint8_t *src, const uint8_t *dst, uint16_t sport,
+void relative_numbers(tcp_conn_table<N> *table, const uint8_t *src, const uint8_t *dst, uint16_t sport,
                       uint16_t dport, uint8_t flags, tcp_numbers *n)
 {
     uint8_t a[N], b[N];
@@ -185,18 +238,9 @@ void relative_numbers(tcp_conn_entry<N> *table, const uint8_t *src, const uint8_
     tcp_conn_key<N> key;
     bool reverse = make_conn_key(a, b, sport, dport, &key);
 
-    tcp_conn_entry<N> *e = &table[conn_bucket(key)];
-    while (e->next != nullptr && !same_key(e->key, key))
-        e = e->next;
-
-    if (e->next == nullptr || (flags & TH_SYN) != 0) {
-        if (e->next == nullptr) {
-            auto *terminal = static_cast<tcp_conn_entry<N> *>(calloc(1, sizeof(tcp_conn_entry<N>)));
-            if (terminal == nullptr)
-                report_error("tcp_print: calloc");
-            e->next = terminal;
-        }
-        e->key = key;
+    bool added;
+    tcp_conn_entry<N> *e = find_connection(table, key, &added);
+    if (added || (flags & TH_SYN) != 0) {
         if (reverse) {
             e->ack_base = n->seq;
             e->seq_base = n->ack - 1;
@@ -688,15 +732,17 @@ void prefetch_tcp_connection(const uint8_t *src, const uint8_t *dst, unsigned al
                              uint16_t dport)
 {
     if (alen == 16) {
+        if (tcp_conns_v6.slots == nullptr)
+            return;
         tcp_conn_key<16> key;
         make_conn_key(src, dst, sport, dport, &key);
-        const tcp_conn_entry<16> *e = &tcp_conn_table_v6[conn_bucket(key)];
-        __builtin_prefetch(e);
-        __builtin_prefetch(reinterpret_cast<const char *>(e) + sizeof *e - 1);
+        __builtin_prefetch(&tcp_conns_v6.slots[conn_hash(key) & tcp_conns_v6.mask]);
     } else {
+        if (tcp_conns_v4.slots == nullptr)
+            return;
         tcp_conn_key<4> key;
         make_conn_key(src, dst, sport, dport, &key);
-        __builtin_prefetch(&tcp_conn_table_v4[conn_bucket(key)]);
+        __builtin_prefetch(&tcp_conns_v4.slots[conn_hash(key) & tcp_conns_v4.mask]);
     }
 }
 
@@ -784,9 +830,9 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     tcp_numbers n{get_be32(p + 4), get_be32(p + 8), 0};
     if (ctx->raw_tcp_seq == 0 && (flags & TH_ACK) != 0) {
         if (ip6)
-            relative_numbers(tcp_conn_table_v6, src, dst, sport, dport, flags, &n);
+            relative_numbers(&tcp_conns_v6, src, dst, sport, dport, flags, &n);
         else
-            relative_numbers(tcp_conn_table_v4, src, dst, sport, dport, flags, &n);
+            relative_numbers(&tcp_conns_v4, src, dst, sport, dport, flags, &n);
     }
 
     if (header_len > length) {
@@ -868,6 +914,6 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
 
 void reset_tcp_state()
 {
-    free_chains(tcp_conn_table_v4);
-    free_chains(tcp_conn_table_v6);
+    free_table(&tcp_conns_v4);
+    free_table(&tcp_conns_v6);
 }
