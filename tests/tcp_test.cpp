@@ -125,6 +125,28 @@ TEST(TcpConnection, RelativeNumbersAndSackBasesOverBothFamilies)
     }
 }
 
+// Enough connections for the table to double twice; each is then numbered
+// from its own first segment.
+TEST(TcpConnection, ManyConnectionsSurviveTheTableGrowing)
+{
+    const unsigned count = 70000;
+    auto segment = [](unsigned i, uint32_t seq, uint32_t ack, const bytes &data) {
+        uint8_t host[4] = {10, uint8_t(1 + i / 65536), uint8_t(i >> 8), uint8_t(i)};
+        return eth_ipv4(6, {host[0], host[1], host[2], host[3]}, {192, 0, 2, 1},
+                        tcp(uint16_t(20000 + i % 40000), 5001, seq, ack, ACK, 502, {}, data));
+    };
+    std::vector<test_packet> packets;
+    for (unsigned i = 0; i < count; ++i)
+        packets.push_back({segment(i, 1000u * i, 7u * i + 1, {})});
+    for (unsigned i = 0; i < count; i += 7)
+        packets.push_back({segment(i, 1000u * i + 10, 7u * i + 21, bytes(1, 'x'))});
+    auto out = print_packets(DLT_EN10MB, packets, "-n");
+    ASSERT_EQ(out.size(), packets.size());
+    for (size_t k = count; k < out.size(); ++k)
+        ASSERT_TRUE(out[k].find("Flags [.], seq 10:11, ack 21, win 502, length 1") != std::string::npos)
+            << out[k];
+}
+
 // -S prints the header's own numbers and SACK edges.
 TEST(TcpConnection, RawSequenceNumbers)
 {
