@@ -277,6 +277,18 @@ size_t bounded_copy(char *dst, const char *src, size_t size);
 size_t bounded_append(char *dst, const char *src, size_t size);
 
 // ---------------------------------------------------------------------------
+// Large tables (name caches, connection tables), on huge pages where the
+// system gives them on request.
+
+// Zeroed memory for a table of n bytes, released with free_large_table();
+// failure is fatal with the message.
+void *alloc_large_table(size_t n, const char *message);
+void free_large_table(void *p, size_t n);
+// Asks for huge pages under the program's zero-initialised static data,
+// where the name caches' tables live.
+void advise_huge_static_tables();
+
+// ---------------------------------------------------------------------------
 // Dumps.
 
 void hex_ascii_dump_offset(dissect_context *ctx, const char *indent, const uint8_t *bytes, unsigned length,

@@ -558,6 +558,7 @@ int pacsift_main(int argc, char **argv)
         exit(0);
     }
 
+    advise_huge_static_tables();
     init_name_tables(ctx, local_net, local_mask);
     init_crc10_table();
 

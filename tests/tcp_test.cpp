@@ -129,7 +129,7 @@ TEST(TcpConnection, RelativeNumbersAndSackBasesOverBothFamilies)
 // from its own first segment.
 TEST(TcpConnection, ManyConnectionsSurviveTheTableGrowing)
 {
-    const unsigned count = 70000;
+    const unsigned count = 100000;
     auto segment = [](unsigned i, uint32_t seq, uint32_t ack, const bytes &data) {
         uint8_t host[4] = {10, uint8_t(1 + i / 65536), uint8_t(i >> 8), uint8_t(i)};
         return eth_ipv4(6, {host[0], host[1], host[2], host[3]}, {192, 0, 2, 1},

@@ -84,7 +84,8 @@ constexpr unsigned RST_PAYLOAD_SHOWN = 30;
 // Connection tables: open addressing with linear probing over a power-of-two
 // array of entries that holds each key beside its bases, so that a look-up
 // reads one entry (one cache line) in the usual case.  Entries live for the
-// whole run; the array doubles whenever it would be more than half full.
+// whole run; the array doubles whenever it would be more than three
+// quarters full.
 
 constexpr size_t TCP_CONN_INITIAL_SLOTS = 65536;
 
@@ -138,7 +139,8 @@ uint32_t conn_hash(const tcp_conn_key<N> &key)
 template <size_t N>
 void free_table(tcp_conn_table<N> *t)
 {
-    free(t->slots);
+    if (t->slots != nullptr)
+        free_large_table(t->slots, (t->mask + 1) * sizeof(tcp_conn_entry<N>));
     *t = tcp_conn_table<N>{};
 }
 
@@ -147,9 +149,8 @@ template <size_t N>
 void grow_table(tcp_conn_table<N> *t)
 {
     size_t count = t->slots == nullptr ? TCP_CONN_INITIAL_SLOTS : 2 * (t->mask + 1);
-    auto *slots = static_cast<tcp_conn_entry<N> *>(calloc(count, sizeof(tcp_conn_entry<N>)));
-    if (slots == nullptr)
-        report_error("tcp_print: calloc");
+    auto *slots =
+        static_cast<tcp_conn_entry<N> *>(alloc_large_table(count * sizeof(tcp_conn_entry<N>), "tcp_print: calloc"));
     size_t mask = count - 1;
     if (t->slots != nullptr) {
         for (size_t i = 0; i <= t->mask; ++i) {
@@ -161,7 +162,7 @@ void grow_table(tcp_conn_table<N> *t)
                 j = (j + 1) & mask;
             slots[j] = e;
         }
-        free(t->slots);
+        free_large_table(t->slots, (t->mask + 1) * sizeof(tcp_conn_entry<N>));
     }
     t->slots = slots;
     t->mask = mask;
@@ -185,7 +186,7 @@ tcp_conn_entry<N> *find_connection(tcp_conn_table<N> *t, const tcp_conn_key<N> &
                 return e;
             }
         }
-        if (2 * (t->used + 1) > t->mask + 1) {
+        if (4 * (t->used + 1) > 3 * (t->mask + 1)) {
             grow_table(t);
             continue;
         }
