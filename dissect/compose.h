@@ -6,7 +6,8 @@
 // formatted call per piece: the text is the same, only printed a little
 // later.  So a composer must be flushed before anything else prints (a
 // PRINT of the printer's own, or a call into another printer), and before
-// the printer returns.
+// the printer returns.  Composed text never holds a NUL byte (packet bytes
+// go in through compose_counted_string, which shows a NUL as "^@").
 #pragma once
 
 #include "dissect/digits.h"
@@ -35,7 +36,7 @@ COMPOSE_INLINE void compose_begin(composer &c, dissect_context *ctx)
 // Prints what was composed and starts over.
 __attribute__((noinline)) inline void compose_print(composer &c)
 {
-    c.ctx->print_callback(c.ctx, "%.*s", int(c.d - c.text), c.text);
+    print_text(c.ctx, c.text, size_t(c.d - c.text));
     c.d = c.text;
 }
 
@@ -90,7 +91,7 @@ __attribute__((noinline)) inline void compose_long(composer &c, const char *s, s
     if (n > COMPOSER_SIZE) {
         if (c.d != c.text)
             compose_print(c);
-        c.ctx->print_callback(c.ctx, "%.*s", int(n), s);
+        print_text(c.ctx, s, n);
         return;
     }
     if (size_t(c.text + COMPOSER_SIZE - c.d) < n)

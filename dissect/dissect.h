@@ -219,6 +219,16 @@ void context_warning(dissect_context *ctx, const char *fmt, ...) PACSIFT_PRINTF(
 void context_default_print(dissect_context *ctx, const uint8_t *bytes, unsigned length);
 // Appends raw bytes to the output (the fast path of the formatter).
 void output_write(const char *text, size_t n);
+// Prints n bytes of text holding no NUL, as PRINT("%.*s", n, text) would:
+// straight into the buffer when the print callback is context_print, else
+// through the callback.
+inline void print_text(dissect_context *ctx, const char *text, size_t n)
+{
+    if (ctx->print_callback == context_print)
+        output_write(text, n);
+    else
+        ctx->print_callback(ctx, "%.*s", int(n), text);
+}
 // Moves up to size pending output bytes into dst instead of writing them.
 size_t output_take(char *dst, size_t size);
 // Drops pending output (fuzzers and benchmarks that only exercise printing).

@@ -22,12 +22,6 @@ struct text_out {
     ~text_out() { compose_flush(c); }
 };
 
-inline void put(composer &c, char ch)
-{
-    compose_room(c, 1);
-    *c.d++ = ch;
-}
-
 inline void put_visible(composer &c, uint8_t ch)
 {
     compose_room(c, 4);

@@ -185,5 +185,5 @@ void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
         return;
     }
     *p++ = ' ';
-    PRINT("%.*s", int(p - text), text);
+    print_text(ctx, text, size_t(p - text));
 }
