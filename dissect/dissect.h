@@ -229,6 +229,12 @@ inline void print_text(dissect_context *ctx, const char *text, size_t n)
     else
         ctx->print_callback(ctx, "%.*s", int(n), text);
 }
+// A string literal, as PRINT of it would print it.
+template <size_t N>
+inline void print_literal(dissect_context *ctx, const char (&s)[N])
+{
+    print_text(ctx, s, N - 1);
+}
 // Moves up to size pending output bytes into dst instead of writing them.
 size_t output_take(char *dst, size_t size);
 // Drops pending output (fuzzers and benchmarks that only exercise printing).

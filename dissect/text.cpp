@@ -286,7 +286,7 @@ void print_text_protocol(dissect_context *ctx, const uint8_t *bytes, unsigned le
     size_t n = 0;
     for (const char *s = protocol; *s != '\0' && n < sizeof name; ++s)
         name[n++] = (*s >= 'a' && *s <= 'z') ? char(*s - 'a' + 'A') : *s;
-    PRINT("%.*s", int(n), name);
+    print_text(ctx, name, n);
 
     if (!is_message)
         return;

@@ -560,7 +560,7 @@ void print_ipv4(dissect_context *ctx, const uint8_t *p, unsigned length)
     unsigned version = get_u8(p) >> 4;
     if (version == 4) {
         if (!ctx->link_header)
-            PRINT("IP ");
+            print_literal(ctx, "IP ");
     } else if (version == 6) {
         PRINT("IP6, wrong link-layer encapsulation ");
     } else {

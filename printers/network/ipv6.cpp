@@ -498,7 +498,7 @@ void print_ipv6(dissect_context *ctx, const uint8_t *p, unsigned length)
         return;
     }
     if (!ctx->link_header)
-        PRINT("IP6 ");
+        print_literal(ctx, "IP6 ");
     uint32_t first = get_be32(p);
     unsigned version = first >> 28;
     if (version != 6) {

@@ -344,14 +344,14 @@ void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned len
                 row.message(ctx, payload);
             break;
         case HANDOFF_TEXT:
-            PRINT(": ");
+            print_literal(ctx, ": ");
             row.printer(ctx, payload, length);
             break;
         case HANDOFF_DNS:
             // The message is set off from the length as the other rows'
             // payloads are, so that its id does not run into the length.
             if (length > 2) {
-                PRINT(": ");
+                print_literal(ctx, ": ");
                 print_dns(ctx, payload + 2, length - 2, 0);
             }
             break;
