@@ -30,6 +30,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -326,14 +327,33 @@ void print_nfs_over_tcp(dissect_context *ctx, const uint8_t *payload, unsigned l
     }
 }
 
+// For each port, 1 + the first row that names it (0: none), made when
+// compiling; the first row naming either port of a segment is its row.
+struct handoff_index {
+    uint8_t first_row[65536];
+};
+
+constexpr handoff_index make_handoff_index()
+{
+    handoff_index index{};
+    static_assert(std::size(tcp_port_handoffs) < 255);
+    for (size_t i = std::size(tcp_port_handoffs); i-- > 0;) {
+        index.first_row[tcp_port_handoffs[i].port] = uint8_t(i + 1);
+        if (tcp_port_handoffs[i].other_port != 0)
+            index.first_row[tcp_port_handoffs[i].other_port] = uint8_t(i + 1);
+    }
+    return index;
+}
+
+constexpr handoff_index tcp_handoff_index = make_handoff_index();
+
 void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
                       uint16_t dport, const uint8_t *ip_header)
 {
-    for (const tcp_port_handoff &row : tcp_port_handoffs) {
-        bool match = sport == row.port || dport == row.port ||
-                     (row.other_port != 0 && (sport == row.other_port || dport == row.other_port));
-        if (!match)
-            continue;
+    unsigned a = tcp_handoff_index.first_row[sport], b = tcp_handoff_index.first_row[dport];
+    unsigned first = a == 0 ? b : b == 0 ? a : a < b ? a : b;
+    if (first != 0) {
+        const tcp_port_handoff &row = tcp_port_handoffs[first - 1];
         switch (row.kind) {
         case HANDOFF_PAYLOAD:
             if (row.printer != nullptr)
@@ -359,7 +379,6 @@ void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned len
             print_nfs_over_tcp(ctx, payload, length, sport, dport, ip_header);
             break;
         }
-        return;
     }
 }
 
@@ -726,6 +745,21 @@ void print_rst_payload(dissect_context *ctx, const uint8_t *sp, unsigned length)
 
 } // namespace
 
+namespace {
+
+// The flags text of a flags byte ("S.", "none"), made once per byte value;
+// no such text is empty.
+const char *tcp_flags_text(uint8_t flags)
+{
+    static char texts[256][16];
+    char *t = texts[flags];
+    if (t[0] == '\0')
+        bounded_copy(t, flag_names_nosep(tcp_flag_names, "none", flags), sizeof texts[flags]);
+    return t;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------
 // The segment.
 
@@ -825,7 +859,7 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
 
     uint8_t flags = get_u8(p + 13);
     compose_literal(c, "Flags [");
-    compose_text(c, flag_names_nosep(tcp_flag_names, "none", flags));
+    compose_text(c, tcp_flags_text(flags));
     compose_literal(c, "]");
 
     tcp_numbers n{get_be32(p + 4), get_be32(p + 8), 0};
