@@ -26,9 +26,10 @@ constexpr unsigned HASH_SIZE = 4096;
 // The address caches see far more distinct keys than the others (every
 // host of a busy link, or of a scan): they get more buckets and a hash over
 // the whole address, so that no address range shares one chain.
-// The 16-bit keyed caches (ports, ethertypes, SAPs, DECnet addresses) index
-// one bucket per key.
+// The port caches index one bucket per port; the other 16-bit keyed caches
+// (ethertypes, SAPs, DECnet addresses) see few keys and have 4096 buckets.
 constexpr unsigned NUMBER_HASH_SIZE = 65536;
+constexpr unsigned SMALL_NUMBER_HASH_SIZE = 4096;
 constexpr unsigned ADDR_HASH_BITS = 16;
 constexpr unsigned ADDR_HASH_SIZE = 1u << ADDR_HASH_BITS;
 
@@ -190,11 +191,11 @@ enamemem enametable[ADDR_HASH_SIZE];
 bsnamemem bytestringtable[HASH_SIZE];
 protoidmem protoidtable[HASH_SIZE];
 nsapmem nsaptable[HASH_SIZE];
-hnamemem eprototable[NUMBER_HASH_SIZE];
-hnamemem ipxsaptable[NUMBER_HASH_SIZE];
+hnamemem eprototable[SMALL_NUMBER_HASH_SIZE];
+hnamemem ipxsaptable[SMALL_NUMBER_HASH_SIZE];
 hnamemem tporttable[NUMBER_HASH_SIZE];
 hnamemem uporttable[NUMBER_HASH_SIZE];
-hnamemem dnaddrtable[NUMBER_HASH_SIZE];
+hnamemem dnaddrtable[SMALL_NUMBER_HASH_SIZE];
 
 // The text of a bucket's first key kept beside it, so that the look-up
 // nearly every packet makes reads one table entry, not a node and then a
@@ -246,9 +247,10 @@ uint32_t f_netmask;
 
 // Walks a 16-bit-keyed chain to the node of key, storing it at the end when
 // absent.  A stored node's name is null until the caller fills it.
-hnamemem *lookup_number(hnamemem *table, uint32_t key)
+template <size_t N>
+hnamemem *lookup_number(hnamemem (&table)[N], uint32_t key)
 {
-    hnamemem *p = &table[key & (NUMBER_HASH_SIZE - 1)];
+    hnamemem *p = &table[key & (N - 1)];
     for (; p->nxt != nullptr; p = p->nxt)
         if (p->addr == key)
             return p;
@@ -258,9 +260,10 @@ hnamemem *lookup_number(hnamemem *table, uint32_t key)
 }
 
 // Stores name for key behind the entries already in key's bucket.
-void append_number(hnamemem *table, uint32_t key, const char *name)
+template <size_t N>
+void append_number(hnamemem (&table)[N], uint32_t key, const char *name)
 {
-    hnamemem *p = &table[key & (NUMBER_HASH_SIZE - 1)];
+    hnamemem *p = &table[key & (N - 1)];
     while (p->nxt != nullptr)
         p = p->nxt;
     p->addr = key;
@@ -666,7 +669,8 @@ const char *isonsap_string(dissect_context */*ctx*/, const uint8_t *bytes, unsig
 namespace {
 
 // A cached name of a 16-bit value, else its text by fmt (cached too).
-const char *number_name(hnamemem *table, uint32_t key, const char *fmt, const char *message)
+template <size_t N>
+const char *number_name(hnamemem (&table)[N], uint32_t key, const char *fmt, const char *message)
 {
     hnamemem *tp = lookup_number(table, key);
     if (tp->name == nullptr) {
@@ -694,7 +698,7 @@ const char *ipx_sap_to_name(uint16_t type)
 
 namespace {
 
-const char *port_name(inline_port_name *front, hnamemem *table, uint16_t port)
+const char *port_name(inline_port_name *front, hnamemem (&table)[NUMBER_HASH_SIZE], uint16_t port)
 {
     inline_port_name &e = front[port];
     if (e.text[0] != '\0')
@@ -793,14 +797,14 @@ void init_servarray()
     setservent(0);
     const servent *sv;
     while ((sv = getservent()) != nullptr) {
-        hnamemem *table;
+        hnamemem(*table)[NUMBER_HASH_SIZE];
         if (strcmp(sv->s_proto, "tcp") == 0)
-            table = tporttable;
+            table = &tporttable;
         else if (strcmp(sv->s_proto, "udp") == 0)
-            table = uporttable;
+            table = &uporttable;
         else
             continue;
-        append_number(table, ntohs(uint16_t(sv->s_port)), texts.copy(sv->s_name, "newhnamemem: calloc"));
+        append_number(*table, ntohs(uint16_t(sv->s_port)), texts.copy(sv->s_name, "newhnamemem: calloc"));
     }
     endservent();
 }
