@@ -220,11 +220,13 @@ void print_reading_banner(const char *file, int dlt)
         fprintf(stderr, "reading from file %s, link-type %u\n", file, unsigned(dlt));
 }
 
-// Capture files are read through a large stdio buffer: libpcap reads a
-// record header and then the packet with one fread each, and with the
-// default buffer of a few kilobytes a big capture costs tens of thousands
-// of read(2) calls.
-constexpr size_t read_buffer_size = 1 << 20;
+// Capture files are read through a 32 KiB stdio buffer: libpcap reads a
+// record header and then the packet with one fread each.  With the default
+// of a few kilobytes a big capture costs tens of thousands of read(2) calls;
+// a buffer much larger than the processor's own caches costs more still, as
+// the kernel's copy into it and libpcap's copies out of it then go through
+// memory.
+constexpr size_t read_buffer_size = 1 << 15;
 
 pcap_t *open_file(const dissect_context *ctx, const char *file)
 {
