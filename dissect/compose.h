@@ -15,6 +15,22 @@
 
 #include <cstring>
 
+// Sixteen-byte block copies of texts whose length is not known: a block
+// that stays inside the page of its first byte can be read whole even when
+// the terminating NUL lies inside it.  The address sanitizer would report
+// such reads past a string's end, so the checked build copies byte by byte.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PACSIFT_ASAN 1
+#endif
+#endif
+#if defined(PACSIFT_CHECKED) || defined(__SANITIZE_ADDRESS__) || defined(PACSIFT_ASAN) || !defined(__SSE2__)
+#define PACSIFT_WORD_COPY 0
+#else
+#define PACSIFT_WORD_COPY 1
+#include <emmintrin.h>
+#endif
+
 constexpr size_t COMPOSER_SIZE = 480;
 
 // The pieces are inlined where they are composed; only a full composer
@@ -115,6 +131,20 @@ COMPOSE_INLINE void compose_text(composer &c, const char *s)
 {
     if (s == nullptr) [[unlikely]]
         s = "(null)";
+#if PACSIFT_WORD_COPY
+    // A text shorter than 16 bytes (names, numbers) in one block.  The
+    // compiler is not told what s points to: the block may reach past the
+    // text's own object, though never past its page.
+    asm("" : "+r"(s));
+    if ((reinterpret_cast<uintptr_t>(s) & 4095) <= 4096 - 16 && size_t(c.text + COMPOSER_SIZE - c.d) >= 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s));
+        if (unsigned nul = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))); nul != 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i *>(c.d), v);
+            c.d += __builtin_ctz(nul);
+            return;
+        }
+    }
+#endif
     compose_bytes(c, s, strlen(s));
 }
 

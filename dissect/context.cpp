@@ -1,6 +1,7 @@
 // The context defaults, the output functions, the link-printer table and the
 // per-packet print handler.
 #include "dissect/dissect.h"
+#include "dissect/compose.h"
 #include "dissect/digits.h"
 
 #include "printers/printers.h"
@@ -419,16 +420,6 @@ struct conversion_end {
 // follows.  Returns the position of the stop byte.  The address sanitizer
 // would report the block reads beyond a string's end, so the checked build
 // copies byte by byte.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PACSIFT_ASAN 1
-#endif
-#endif
-#if defined(PACSIFT_CHECKED) || defined(__SANITIZE_ADDRESS__) || defined(PACSIFT_ASAN) || !defined(__SSE2__)
-#define PACSIFT_WORD_COPY 0
-#else
-#define PACSIFT_WORD_COPY 1
-#endif
 
 #if PACSIFT_WORD_COPY
 template <bool StopAtPercent>
