@@ -5,7 +5,8 @@
 // connection entry sit in tables far larger than the processor's caches.
 // Their addresses are known from a few header fields, so they are
 // prefetched as the packet arrives, and the loads complete while the time
-// stamp and the link and network headers are printed.
+// stamp and the link and network headers are printed.  (With -n the TCP and
+// UDP printers write addresses and ports without looking them up.)
 //
 // The hints follow the common layouts: Ethernet (with up to two VLAN tags),
 // Linux cooked capture and raw IP, carrying IPv4 or IPv6 (no extension
@@ -33,7 +34,8 @@ void prefetch_transport(dissect_context *ctx, uint8_t protocol, const uint8_t *p
         return;
     uint16_t sport = get_be16(p);
     uint16_t dport = get_be16(p + 2);
-    prefetch_port_names(sport, dport, protocol == IPPROTO_TCP_NUMBER);
+    if (ctx->numeric == 0)
+        prefetch_port_names(sport, dport, protocol == IPPROTO_TCP_NUMBER);
     if (protocol == IPPROTO_TCP_NUMBER)
         prefetch_tcp_connection(src, dst, alen, sport, dport);
 }
@@ -47,8 +49,10 @@ void prefetch_ip(dissect_context *ctx, const uint8_t *p)
         uint8_t src[4], dst[4];
         get_bytes(src, p + 12, 4);
         get_bytes(dst, p + 16, 4);
-        prefetch_ipv4_name(src);
-        prefetch_ipv4_name(dst);
+        if (ctx->numeric == 0) {
+            prefetch_ipv4_name(src);
+            prefetch_ipv4_name(dst);
+        }
         // Only a first fragment carries the ports.
         if ((get_be16(p + 6) & 0x1fff) == 0)
             prefetch_transport(ctx, get_u8(p + 9), p + (get_u8(p) & 0x0f) * 4u, src, dst, 4);
@@ -56,8 +60,10 @@ void prefetch_ip(dissect_context *ctx, const uint8_t *p)
         uint8_t src[16], dst[16];
         get_bytes(src, p + 8, 16);
         get_bytes(dst, p + 24, 16);
-        prefetch_ipv6_name(src);
-        prefetch_ipv6_name(dst);
+        if (ctx->numeric == 0) {
+            prefetch_ipv6_name(src);
+            prefetch_ipv6_name(dst);
+        }
         prefetch_transport(ctx, get_u8(p + 6), p + 40, src, dst, 16);
     }
 }

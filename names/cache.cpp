@@ -9,6 +9,7 @@
 // and texts from a text arena; reset_name_caches() recycles both.
 #include "names/names.h"
 
+#include "dissect/compose.h"
 #include "dissect/digits.h"
 
 #include <pcap/namedb.h>
@@ -382,7 +383,8 @@ inline char *put_hex(char *p, uint8_t b)
     return p + 2;
 }
 
-// Dotted-quad text of four address bytes at p, NUL-terminated.
+// Dotted-quad text of four address bytes at p, NUL-terminated; returns the
+// position of the NUL.
 char *put_ipv4_text(char *p, const uint8_t *addr)
 {
     for (int i = 0; i < 4; ++i) {
@@ -399,7 +401,8 @@ char *put_ipv4_text(char *p, const uint8_t *addr)
 // more zero groups written "::", and the last 32 bits as a dotted quad for
 // an IPv4-compatible (::a.b.c.d) or IPv4-mapped (::ffff:a.b.c.d) address.
 // This is the C library's inet_ntop form, character for character.
-void put_ipv6_text(char *p, const uint8_t *addr)
+// NUL-terminated; returns the position of the NUL.
+char *put_ipv6_text(char *p, const uint8_t *addr)
 {
     unsigned words[8];
     for (int i = 0; i < 8; ++i)
@@ -436,8 +439,7 @@ void put_ipv6_text(char *p, const uint8_t *addr)
         if (i != 0)
             *p++ = ':';
         if (i == 6 && best_base == 0 && (best_len == 6 || (best_len == 5 && words[5] == 0xffff))) {
-            p = put_ipv4_text(p, addr + 12);
-            return;
+            return put_ipv4_text(p, addr + 12);
         }
         unsigned w = words[i];
         int shift = w >= 0x1000 ? 12 : w >= 0x100 ? 8 : w >= 0x10 ? 4 : 0;
@@ -447,6 +449,7 @@ void put_ipv6_text(char *p, const uint8_t *addr)
     if (best_base != -1 && best_base + best_len == 8)
         *p++ = ':';
     *p = '\0';
+    return p;
 }
 
 // Hex bytes separated by ':' (in reverse order when asked), in the arena.
@@ -721,6 +724,45 @@ const char *tcp_port_to_name(uint16_t port)
 const char *udp_port_to_name(uint16_t port)
 {
     return port_name(uport_inline, uporttable, port);
+}
+
+// With -n these texts are always the numeric forms (nothing is resolved or
+// preloaded), which cost less to write than a look-up in tables of
+// megabytes costs to read.
+void compose_ipv4_name(composer &c, const uint8_t *addr)
+{
+    if (c.ctx->numeric != 0) {
+        compose_room(c, INET_ADDRSTRLEN);
+        c.d = put_ipv4_text(c.d, addr);
+    } else {
+        compose_text(c, ipv4_to_name(c.ctx, addr));
+    }
+}
+
+void compose_ipv6_name(composer &c, const uint8_t *addr)
+{
+    if (c.ctx->numeric != 0) {
+        compose_room(c, INET6_ADDRSTRLEN);
+        c.d = put_ipv6_text(c.d, addr);
+    } else {
+        compose_text(c, ipv6_to_name(c.ctx, addr));
+    }
+}
+
+void compose_tcp_port_name(composer &c, uint16_t port)
+{
+    if (c.ctx->numeric != 0)
+        compose_unsigned(c, port);
+    else
+        compose_text(c, tcp_port_to_name(port));
+}
+
+void compose_udp_port_name(composer &c, uint16_t port)
+{
+    if (c.ctx->numeric != 0)
+        compose_unsigned(c, port);
+    else
+        compose_text(c, udp_port_to_name(port));
 }
 
 // Prefetch hints: pull the entries a coming look-up of these keys reads

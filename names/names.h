@@ -52,6 +52,14 @@ const char *vlan_tci_string(uint16_t tci);
 // Frame-relay (Q.922) address text: "DLCI %u" for a valid 2-byte address,
 // else "".  Static buffer overwritten by the next call.
 const char *q922_string(dissect_context *ctx, const uint8_t *p, unsigned length);
+// The texts of ipv4_to_name, ipv6_to_name, tcp_port_to_name and
+// udp_port_to_name composed into c (the address bytes captured).
+struct composer;
+void compose_ipv4_name(composer &c, const uint8_t *addr);
+void compose_ipv6_name(composer &c, const uint8_t *addr);
+void compose_tcp_port_name(composer &c, uint16_t port);
+void compose_udp_port_name(composer &c, uint16_t port);
+
 // Hints for a packet printed soon: fetch what looking these keys up will
 // read first (addresses are local copies of the packet bytes).
 void prefetch_ipv4_name(const uint8_t *addr);

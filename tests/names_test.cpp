@@ -1,3 +1,4 @@
+#include "dissect/compose.h"
 #include "names/names.h"
 #include "tests/harness.h"
 
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <type_traits>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -26,6 +28,16 @@ dissect_context *names_with(const char *options, uint32_t net = 0, uint32_t mask
     reset_name_caches();
     init_name_tables(ctx, net, mask);
     return ctx;
+}
+
+// The text a compose_*_name function puts into a fresh composer.
+template <typename Key>
+std::string composed(dissect_context *ctx, void (*compose)(composer &, Key), std::type_identity_t<Key> key)
+{
+    composer c;
+    compose_begin(c, ctx);
+    compose(c, key);
+    return std::string(c.text, c.d);
 }
 
 // A stand-in resolver: answers from a fixed map and records each question.
@@ -388,6 +400,7 @@ TEST(NumericAddresses, MatchTheCLibrary)
                 char expected[INET6_ADDRSTRLEN];
                 ASSERT_NE(inet_ntop(AF_INET6, a, expected, sizeof expected), nullptr);
                 ASSERT_STREQ(ipv6_to_name(ctx, a), expected);
+                ASSERT_EQ(composed(ctx, compose_ipv6_name, a), expected);
                 ++checked;
             }
         }
@@ -399,5 +412,20 @@ TEST(NumericAddresses, MatchTheCLibrary)
         char expected[INET_ADDRSTRLEN];
         inet_ntop(AF_INET, a, expected, sizeof expected);
         EXPECT_STREQ(ipv4_to_name(ctx, a), expected);
+        EXPECT_EQ(composed(ctx, compose_ipv4_name, a), expected);
+    }
+}
+
+// The composed port texts are the look-ups' texts, with and without -n.
+TEST(NumericAddresses, ComposedPortsMatchTheLookUps)
+{
+    for (const char *options : {"-n", ""}) {
+        dissect_context *ctx = names_with(options);
+        for (uint16_t port : {0, 7, 22, 53, 80, 443, 1023, 6000, 49152, 65535}) {
+            EXPECT_EQ(composed(ctx, compose_tcp_port_name, port), tcp_port_to_name(port)) << options << port;
+            EXPECT_EQ(composed(ctx, compose_udp_port_name, port), udp_port_to_name(port)) << options << port;
+        }
+        const uint8_t a4[4] = {192, 0, 2, 1};
+        EXPECT_EQ(composed(ctx, compose_ipv4_name, a4), ipv4_to_name(ctx, a4));
     }
 }

@@ -814,18 +814,25 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     uint8_t carried_by = get_u8(ip_header + (ip6 ? 6 : 9));
     if (carried_by == 6) {
         // Looked up in the order printed (a resolver is asked in that order).
-        compose_text(c, address(src));
+        auto compose_address = [&](const uint8_t *a) {
+            get_span(a, alen);
+            if (ip6)
+                compose_ipv6_name(c, a);
+            else
+                compose_ipv4_name(c, a);
+        };
+        compose_address(src);
         compose_literal(c, ".");
-        compose_text(c, tcp_port_to_name(sport));
+        compose_tcp_port_name(c, sport);
         compose_literal(c, " > ");
-        compose_text(c, address(dst));
+        compose_address(dst);
         compose_literal(c, ".");
-        compose_text(c, tcp_port_to_name(dport));
+        compose_tcp_port_name(c, dport);
         compose_literal(c, ": ");
     } else {
-        compose_text(c, tcp_port_to_name(sport));
+        compose_tcp_port_name(c, sport);
         compose_literal(c, " > ");
-        compose_text(c, tcp_port_to_name(dport));
+        compose_tcp_port_name(c, dport);
         compose_literal(c, ": ");
     }
 

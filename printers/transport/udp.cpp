@@ -423,20 +423,43 @@ void print_udp_endpoints(dissect_context *ctx, const uint8_t *ip, int src_port, 
     const uint8_t *dst = src + address_length;
     if (bytes_available(ctx, protocol, 1) && get_u8(protocol) == IPPROTO_UDP_NUMBER &&
         bytes_available(ctx, src, 2 * address_length)) {
-        const char *src_name = v6 ? ipv6_to_name(ctx, get_span(src, 16)) : ipv4_to_name(ctx, get_span(src, 4));
-        const char *dst_name = v6 ? ipv6_to_name(ctx, get_span(dst, 16)) : ipv4_to_name(ctx, get_span(dst, 4));
         composer c;
         compose_begin(c, ctx);
-        compose_text(c, src_name);
-        if (src_port != -1) {
-            compose_literal(c, ".");
-            compose_text(c, udp_port_to_name(uint16_t(src_port)));
-        }
-        compose_literal(c, " > ");
-        compose_text(c, dst_name);
-        if (src_port != -1) {
-            compose_literal(c, ".");
-            compose_text(c, udp_port_to_name(uint16_t(dst_port)));
+        bool ports = src_port != -1;
+        if (ctx->numeric != 0) {
+            auto compose_address = [&](const uint8_t *a) {
+                if (v6)
+                    compose_ipv6_name(c, get_span(a, 16));
+                else
+                    compose_ipv4_name(c, get_span(a, 4));
+            };
+            compose_address(src);
+            if (ports) {
+                compose_literal(c, ".");
+                compose_udp_port_name(c, uint16_t(src_port));
+            }
+            compose_literal(c, " > ");
+            compose_address(dst);
+            if (ports) {
+                compose_literal(c, ".");
+                compose_udp_port_name(c, uint16_t(dst_port));
+            }
+        } else {
+            // Both addresses are looked up before the ports (a resolver is
+            // asked in that order).
+            const char *src_name = v6 ? ipv6_to_name(ctx, get_span(src, 16)) : ipv4_to_name(ctx, get_span(src, 4));
+            const char *dst_name = v6 ? ipv6_to_name(ctx, get_span(dst, 16)) : ipv4_to_name(ctx, get_span(dst, 4));
+            compose_text(c, src_name);
+            if (ports) {
+                compose_literal(c, ".");
+                compose_text(c, udp_port_to_name(uint16_t(src_port)));
+            }
+            compose_literal(c, " > ");
+            compose_text(c, dst_name);
+            if (ports) {
+                compose_literal(c, ".");
+                compose_text(c, udp_port_to_name(uint16_t(dst_port)));
+            }
         }
         compose_literal(c, ": ");
         compose_flush(c);
