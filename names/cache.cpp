@@ -17,6 +17,7 @@
 #include <sys/socket.h>
 #include <arpa/inet.h>
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -383,14 +384,38 @@ inline char *put_hex(char *p, uint8_t b)
     return p + 2;
 }
 
-// Dotted-quad text of four address bytes at p, NUL-terminated; returns the
-// position of the NUL.
+// The decimal text of each byte value, in four bytes: up to three digits,
+// then the digit count.
+struct octet_text {
+    char digits[3];
+    uint8_t length;
+};
+
+constexpr std::array<octet_text, 256> make_octet_texts()
+{
+    std::array<octet_text, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned n = v >= 100 ? 3 : v >= 10 ? 2 : 1;
+        for (unsigned i = 0, d = v; i < n; ++i, d /= 10)
+            t[v].digits[n - 1 - i] = char('0' + d % 10);
+        t[v].length = uint8_t(n);
+    }
+    return t;
+}
+
+constexpr std::array<octet_text, 256> octet_texts = make_octet_texts();
+
+// Dotted-quad text of four address bytes at p (16 bytes of room),
+// NUL-terminated; returns the position of the NUL.  Each byte's text is
+// moved as one 4-byte word and the position advanced by its length.
 char *put_ipv4_text(char *p, const uint8_t *addr)
 {
     for (int i = 0; i < 4; ++i) {
-        if (i != 0)
-            *p++ = '.';
-        p = write_decimal(p, addr[i], 0);
+        const octet_text &o = octet_texts[addr[i]];
+        memcpy(p, &o, 4);
+        p += o.length;
+        *p = '.';
+        p += i < 3;
     }
     *p = '\0';
     return p;
