@@ -37,6 +37,20 @@ static inline uint32_t fold(uint32_t sum)
 // byte.
 uint16_t internet_checksum(const checksum_vector *ranges, int count)
 {
+    // One short range of whole 32-bit words at an even address (an IPv4
+    // header): the words summed directly.
+    if (count == 1 && ranges->len > 0 && ranges->len <= 60 && ranges->len % 4 == 0 &&
+        (reinterpret_cast<uintptr_t>(ranges->ptr) & 1) == 0) {
+        uint64_t wide = 0;
+        for (int32_t i = 0; i < ranges->len; i += 4) {
+            uint32_t v;
+            memcpy(&v, ranges->ptr + i, 4);
+            wide += v;
+        }
+        wide = (wide >> 32) + (wide & 0xffffffffu);
+        wide = (wide >> 16) + (wide & 0xffff);
+        return uint16_t(~fold(uint32_t((wide >> 16) + (wide & 0xffff))) & 0xffff);
+    }
     uint32_t sum = 0;
     int32_t mlen = 0;
     bool swapped = false;

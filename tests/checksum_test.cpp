@@ -169,8 +169,16 @@ TEST(InternetChecksum, WideBlocksMatchTheReference)
         unsigned len = (seed >> 8) % 4096;
         EXPECT_EQ(sum_of({{buf + start, int32_t(len)}}), reference(buf + start, len)) << round;
     }
+    // Every short length at every start (the header-sized ranges).
+    for (unsigned start = 0; start < 4; ++start)
+        for (unsigned len = 0; len <= 64; ++len)
+            EXPECT_EQ(sum_of({{buf + start, int32_t(len)}}), reference(buf + start, len)) << start << " " << len;
     memset(buf, 0, sizeof buf);
     EXPECT_EQ(sum_of({{buf, 1024}}), reference(buf, 1024));
+    EXPECT_EQ(sum_of({{buf, 20}}), reference(buf, 20));
+    memset(buf, 0xff, 20);
+    EXPECT_EQ(sum_of({{buf, 20}}), reference(buf, 20));
+    memset(buf, 0, 20);
     for (size_t i = 0; i < 64; i += 2) {
         buf[i] = 0xff;
         buf[i + 1] = i < 32 ? 0xff : 0x00;
