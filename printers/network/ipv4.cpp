@@ -235,6 +235,30 @@ void print_ip_options(dissect_context *ctx, const uint8_t *cp, unsigned remainin
     }
 }
 
+// The texts of the -v block that depend on one small value, made once per
+// value: the fragment flags and the protocol name.
+const char *fragment_flags_text(unsigned frag)
+{
+    static char texts[8][16];
+    char *t = texts[frag >> 13 & 7];
+    if (t[0] == '\0')
+        bounded_copy(t, flag_names(ip_fragment_flag_names, "none", frag & 0xe000), sizeof texts[0]);
+    return t;
+}
+
+const char *protocol_text(unsigned protocol)
+{
+    static char texts[256][32];
+    char *t = texts[protocol & 0xff];
+    if (t[0] != '\0')
+        return t;
+    const char *name = value_name(ip_protocol_names, "unknown", protocol);
+    if (strlen(name) >= sizeof texts[0])
+        return name;
+    bounded_copy(t, name, sizeof texts[0]);
+    return t;
+}
+
 // The -v header block, after "IP ".  The fields up to the length go out in
 // one piece, closed with the block when no options or checksum text follow.
 void print_ipv4_verbose(dissect_context *ctx, const uint8_t *p, unsigned hlen, unsigned total_length)
@@ -269,9 +293,9 @@ void print_ipv4_verbose(dissect_context *ctx, const uint8_t *p, unsigned hlen, u
     compose_literal(c, ", offset ");
     compose_unsigned(c, (frag & 0x1fff) * 8);
     compose_literal(c, ", flags [");
-    compose_text(c, flag_names(ip_fragment_flag_names, "none", frag & 0xe000));
+    compose_text(c, fragment_flags_text(frag));
     compose_literal(c, "], proto ");
-    compose_text(c, value_name(ip_protocol_names, "unknown", protocol));
+    compose_text(c, protocol_text(protocol));
     compose_literal(c, " (");
     compose_unsigned(c, protocol);
     compose_literal(c, "), length ");
