@@ -626,8 +626,15 @@ void print_ipv4(dissect_context *ctx, const uint8_t *p, unsigned length)
     if ((st.fragment_field & 0x1fff) == 0) {
         st.payload = p + hlen;
         st.next_protocol = uint8_t(protocol);
-        if (protocol != 6 && protocol != 17 && protocol != 132 && protocol != 33)
-            PRINT("%s > %s: ", ipv4_to_name(ctx, get_span(p + 12, 4)), ipv4_to_name(ctx, get_span(p + 16, 4)));
+        if (protocol != 6 && protocol != 17 && protocol != 132 && protocol != 33) {
+            composer c;
+            compose_begin(c, ctx);
+            compose_ipv4_name(c, get_span(p + 12, 4));
+            compose_literal(c, " > ");
+            compose_ipv4_name(c, get_span(p + 16, 4));
+            compose_literal(c, ": ");
+            compose_flush(c);
+        }
         dispatch_ip_protocol(ctx, &st);
         return;
     }

@@ -12,6 +12,7 @@
 
 #include "checksum/checksum.h"
 #include "crypto/esp.h"
+#include "dissect/compose.h"
 #include "names/names.h"
 #include "printers/other/ah_ipcomp.h"
 #include "printers/other/gre.h"
@@ -534,8 +535,15 @@ void print_ipv6(dissect_context *ctx, const uint8_t *p, unsigned length)
     while (w.p < ctx->snapend && w.advance > 0) {
         w.p += w.advance;
         w.length -= w.advance;
-        if (w.p == p + 40 && w.next != 6 && w.next != 17 && w.next != 33 && w.next != 132)
-            PRINT("%s > %s: ", ipv6_to_name(ctx, get_span(p + 8, 16)), ipv6_to_name(ctx, get_span(p + 24, 16)));
+        if (w.p == p + 40 && w.next != 6 && w.next != 17 && w.next != 33 && w.next != 132) {
+            composer c;
+            compose_begin(c, ctx);
+            compose_ipv6_name(c, get_span(p + 8, 16));
+            compose_literal(c, " > ");
+            compose_ipv6_name(c, get_span(p + 24, 16));
+            compose_literal(c, ": ");
+            compose_flush(c);
+        }
         ipv6_next_printer printer = ipv6_next_index[w.next];
         if (printer == nullptr) {
             PRINT("ip-proto-%d %d", int(w.next), w.length);
