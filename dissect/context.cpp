@@ -62,7 +62,10 @@ void output_write(const char *text, size_t n)
             return;
         }
     }
-    memcpy(output_pos, text, n);
+    if (n <= 16)
+        copy_short(output_pos, text, n);
+    else
+        memcpy(output_pos, text, n);
     output_pos += n;
 }
 
@@ -116,28 +119,6 @@ constexpr size_t number_room = 48;
 {
     if (size_t(output_limit - k.d) < n) [[unlikely]]
         drain_at(k);
-}
-
-// Copies n bytes; short pieces with a few overlapping word moves.
-inline void copy_short(char *d, const char *s, size_t n)
-{
-    if (n >= 8) {
-        uint64_t a, b;
-        memcpy(&a, s, 8);
-        memcpy(&b, s + n - 8, 8);
-        memcpy(d, &a, 8);
-        memcpy(d + n - 8, &b, 8);
-    } else if (n >= 4) {
-        uint32_t a, b;
-        memcpy(&a, s, 4);
-        memcpy(&b, s + n - 4, 4);
-        memcpy(d, &a, 4);
-        memcpy(d + n - 4, &b, 4);
-    } else if (n != 0) {
-        d[0] = s[0];
-        d[n / 2] = s[n / 2];
-        d[n - 1] = s[n - 1];
-    }
 }
 
 [[gnu::noinline]] char *put_long(char *d, const char *s, size_t n)
