@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times pacsift against the floor a bare libpcap reader sets, on the same
 # generated capture, alternating the commands run by run; prints the median
-# of each and its ratio to the empty reader.
+# of each, its ratio to the empty reader (a) and to the reader writing one
+# hand-formatted line per packet (b), and the packets per second.
 #
 # usage: bench/run.sh [build-dir] [packets] [runs]
 set -euo pipefail
@@ -36,9 +37,12 @@ for ((r = 0; r < runs; r++)); do
 done
 
 median() { tr ' ' '\n' | grep -v '^$' | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
-base=$(echo "${times[0]}" | median)
-printf '%-32s %10s %8s\n' "command ($packets packets)" "median ms" "ratio"
+floor_a=$(echo "${times[0]}" | median)
+floor_b=$(echo "${times[1]}" | median)
+ratio() { awk -v m="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? m / b : 0)}'; }
+printf '%-32s %10s %8s %8s %12s\n' "command ($packets packets)" "median ms" "vs (a)" "vs (b)" "packets/s"
 for i in "${!commands[@]}"; do
   m=$(echo "${times[$i]}" | median)
-  printf '%-32s %10s %8s\n' "${labels[$i]}" "$m" "$(awk -v m="$m" -v b="$base" 'BEGIN {printf "%.2f", (b > 0 ? m / b : 0)}')"
+  pps=$(awk -v m="$m" -v n="$packets" 'BEGIN {printf "%.0f", (m > 0 ? n * 1000 / m : 0)}')
+  printf '%-32s %10s %8s %8s %12s\n' "${labels[$i]}" "$m" "$(ratio "$m" "$floor_a")" "$(ratio "$m" "$floor_b")" "$pps"
 done

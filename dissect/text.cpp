@@ -156,6 +156,32 @@ int print_unknown_data(dissect_context *ctx, const uint8_t *bytes, const char *i
 // ---------------------------------------------------------------------------
 // Line-oriented text protocols.
 
+namespace {
+
+// The number of leading bytes of [p, p+n) that may stand in a token:
+// printable ASCII other than the space.
+size_t token_prefix(const uint8_t *p, size_t n)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i del = _mm_set1_epi8(0x7f);
+    for (; i + 16 <= n; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        // Signed compare: bytes of 0x80 and above are negative, so not above ' '.
+        __m128i ok = _mm_andnot_si128(_mm_cmpeq_epi8(v, del), _mm_cmpgt_epi8(v, space));
+        unsigned mask = unsigned(_mm_movemask_epi8(ok));
+        if (mask != 0xffff)
+            return i + unsigned(__builtin_ctz(~mask));
+    }
+#endif
+    while (i < n && p[i] > ' ' && p[i] < 0x7f)
+        ++i;
+    return i;
+}
+
+} // namespace
+
 unsigned next_text_token(dissect_context *ctx, const uint8_t *bytes, unsigned start, unsigned length,
                          char *token)
 {
@@ -167,9 +193,7 @@ unsigned next_text_token(dissect_context *ctx, const uint8_t *bytes, unsigned st
     size_t limit = length - start < captured ? length - start : captured;
     size_t scan = limit < token_limit + 1 ? limit : token_limit + 1;
     const uint8_t *text = get_span(bytes + start, scan);
-    size_t n = 0;
-    while (n < scan && text[n] > ' ' && text[n] < 0x7f)
-        ++n;
+    size_t n = token_prefix(text, scan);
     if (n > token_limit || n == 0)
         return 0;
     if (n == limit) {

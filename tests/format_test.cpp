@@ -465,6 +465,29 @@ TEST(TextToken, WordsAndTheBlanksAfterThem)
     EXPECT_EQ(next_text_token(&bin.ctx, bin.p(), 0, 5, token), 0u);
 }
 
+// The word ends at the first byte that is not printable or is a space,
+// wherever it falls among the bytes scanned together.
+TEST(TextToken, WordEndsAtAnyPosition)
+{
+    char token[129];
+    const char enders[] = {' ', '\t', '\x7f', '\x80', '\xff', '\0', '\x1f'};
+    for (size_t len = 1; len <= 40; ++len) {
+        for (char end : enders) {
+            std::string text(len, 'w');
+            text += end;
+            text += "rest ";
+            printing out(text);
+            unsigned n = unsigned(text.size());
+            bool blank = end == ' ' || end == '\t';
+            EXPECT_EQ(next_text_token(&out.ctx, out.p(), 0, n, token), blank ? len + 1 : 0u)
+                << len << " " << int(uint8_t(end));
+            if (blank) {
+                EXPECT_EQ(strlen(token), len);
+            }
+        }
+    }
+}
+
 namespace {
 
 using text_printer = void (*)(dissect_context *, const uint8_t *, unsigned);
