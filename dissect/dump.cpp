@@ -6,8 +6,10 @@
 //
 // Every dump stops at snapend whatever length it is given.  Lines are built
 // in a local buffer and handed to the print callback a block at a time.
+#include "dissect/digits.h"
 #include "dissect/dissect.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -15,6 +17,16 @@ namespace {
 constexpr char hex_digits[] = "0123456789abcdef";
 constexpr unsigned bytes_per_line = 16;
 constexpr unsigned hex_column_width = 40;
+
+// The two hex digits of every byte value, as they lie in memory.
+constexpr std::array<uint16_t, 256> make_hex_pairs()
+{
+    std::array<uint16_t, 256> pairs{};
+    for (unsigned b = 0; b < 256; ++b)
+        pairs[b] = uint16_t(uint8_t(hex_digits[b >> 4]) | uint8_t(hex_digits[b & 0xf]) << 8);
+    return pairs;
+}
+constexpr std::array<uint16_t, 256> hex_pairs = make_hex_pairs();
 
 // Usable length: what was asked for, but no more than was captured.
 inline unsigned usable_length(const dissect_context *ctx, const uint8_t *bytes, unsigned length)
@@ -62,33 +74,11 @@ struct text_block {
             n -= k;
         }
     }
-    void put_hex8(uint8_t b)
-    {
-        put(hex_digits[b >> 4]);
-        put(hex_digits[b & 0xf]);
-    }
-    // "0x%04x: "
-    void put_offset(unsigned offset)
-    {
-        char digits[8];
-        int nd = 0;
-        do {
-            digits[nd++] = hex_digits[offset & 0xf];
-            offset >>= 4;
-        } while (offset != 0);
-        while (nd < 4)
-            digits[nd++] = '0';
-        put('0');
-        put('x');
-        while (nd > 0)
-            put(digits[--nd]);
-        put(':');
-        put(' ');
-    }
 };
 
 // Room one line needs besides its indent: "0x" + up to 8 digits + ": " +
-// 40 hex columns + 2 blanks + 16 characters.
+// 40 hex columns + 2 blanks + 16 characters (more than the three bytes a
+// hex-only line may write past its columns).
 constexpr size_t line_body_room = 2 + 8 + 2 + hex_column_width + 2 + bytes_per_line;
 
 void put_indent(text_block &out, const char *indent, size_t indent_length)
@@ -99,6 +89,46 @@ void put_indent(text_block &out, const char *indent, size_t indent_length)
     } else {
         out.put(indent, indent_length);
     }
+}
+
+// "0x%04x: ", the offset of a line.
+char *put_offset(char *d, unsigned offset)
+{
+    *d++ = '0';
+    *d++ = 'x';
+    d = write_hex(d, offset, 4);
+    *d++ = ':';
+    *d++ = ' ';
+    return d;
+}
+
+// The hex columns of one line: " xxxx" for each pair of bytes, " xx" for an
+// odd last byte.  Each group is stored as one word, so up to three bytes
+// past the columns are written (and later overwritten or left outside the
+// text); the caller's room covers them.
+char *put_hex_columns(char *d, const uint8_t *line, unsigned count)
+{
+    unsigned i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint64_t group = uint64_t(' ') | uint64_t(hex_pairs[line[i]]) << 8 | uint64_t(hex_pairs[line[i + 1]]) << 24;
+        memcpy(d, &group, 8);
+        d += 5;
+    }
+    if (i < count) {
+        uint32_t group = uint32_t(' ') | uint32_t(hex_pairs[line[i]]) << 8;
+        memcpy(d, &group, 4);
+        d += 3;
+    }
+    return d;
+}
+
+// The ASCII column: printable characters other than the space as they are,
+// everything else as ".".
+char *put_ascii_column(char *d, const uint8_t *line, unsigned count)
+{
+    for (unsigned i = 0; i < count; ++i)
+        d[i] = unsigned(line[i] - 0x21) <= 0x7e - 0x21 ? char(line[i]) : '.';
+    return d + count;
 }
 
 } // namespace
@@ -116,25 +146,12 @@ void hex_ascii_dump_offset(dissect_context *ctx, const char *indent, const uint8
         unsigned count = n - at < bytes_per_line ? n - at : bytes_per_line;
         get_bytes(line, bytes + at, count);
         put_indent(out, indent, indent_length);
-        out.put_offset(offset);
-        unsigned columns = 0;
-        for (unsigned i = 0; i < count; i += 2) {
-            out.put(' ');
-            out.put_hex8(line[i]);
-            columns += 3;
-            if (i + 1 < count) {
-                out.put_hex8(line[i + 1]);
-                columns += 2;
-            }
-        }
-        while (columns < hex_column_width) {
-            out.put(' ');
-            ++columns;
-        }
-        out.put(' ');
-        out.put(' ');
-        for (unsigned i = 0; i < count; ++i)
-            out.put(line[i] >= 0x21 && line[i] <= 0x7e ? char(line[i]) : '.');
+        char *hex = put_offset(out.text + out.used, offset);
+        char *d = put_hex_columns(hex, line, count);
+        // The hex columns padded to their width, then two blanks.
+        memset(d, ' ', size_t(hex + hex_column_width + 2 - d));
+        d = put_ascii_column(hex + hex_column_width + 2, line, count);
+        out.used = size_t(d - out.text);
     }
     out.flush();
 }
@@ -157,13 +174,8 @@ void hex_dump_offset(dissect_context *ctx, const char *indent, const uint8_t *by
         unsigned count = n - at < bytes_per_line ? n - at : bytes_per_line;
         get_bytes(line, bytes + at, count);
         put_indent(out, indent, indent_length);
-        out.put_offset(offset);
-        for (unsigned i = 0; i < count; i += 2) {
-            out.put(' ');
-            out.put_hex8(line[i]);
-            if (i + 1 < count)
-                out.put_hex8(line[i + 1]);
-        }
+        char *d = put_hex_columns(put_offset(out.text + out.used, offset), line, count);
+        out.used = size_t(d - out.text);
     }
     out.flush();
 }

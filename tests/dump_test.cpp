@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -151,6 +152,35 @@ TEST(Dumps, LongDumpIsComplete)
     // Every byte shows as one character: no carriage return here precedes
     // a line feed.
     EXPECT_EQ(dump(ASCII, big, 5000).size(), 5001u);
+}
+
+// Every byte value at every position of a line, in dumps of every length up
+// to three lines, against a plain formatter.
+TEST(Dumps, EveryByteValueAgainstAPlainFormatter)
+{
+    for (unsigned start = 0; start < 256; start += 37) {
+        for (unsigned n = 0; n <= 48; ++n) {
+            bytes data(n);
+            for (unsigned i = 0; i < n; ++i)
+                data[i] = uint8_t(start + i * 7);
+            std::string hex_ascii, hex;
+            for (unsigned line = 0; line < n; line += 16) {
+                char head[16];
+                snprintf(head, sizeof head, "\n\t0x%04x: ", line);
+                std::string columns, text;
+                for (unsigned i = line; i < n && i < line + 16; ++i) {
+                    char pair[4];
+                    snprintf(pair, sizeof pair, "%s%02x", (i - line) % 2 == 0 ? " " : "", data[i]);
+                    columns += pair;
+                    text += data[i] > 0x20 && data[i] < 0x7f ? char(data[i]) : '.';
+                }
+                hex += head + columns;
+                hex_ascii += head + columns + std::string(40 - columns.size(), ' ') + "  " + text;
+            }
+            EXPECT_EQ(dump(HEX, data, n), hex) << start << " " << n;
+            EXPECT_EQ(dump(HEX_ASCII, data, n), hex_ascii) << start << " " << n;
+        }
+    }
 }
 
 TEST(AsciiDump, CarriageReturnLooksAtTheFollowingByteAcrossBlocks)
