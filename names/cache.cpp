@@ -234,6 +234,9 @@ inline_port_name uport_inline[NUMBER_HASH_SIZE];
 inline_ipv4_name hname_inline[ADDR_HASH_SIZE];
 inline_ipv6_name h6name_inline[ADDR_HASH_SIZE];
 inline_mac_name ename_inline[ADDR_HASH_SIZE];
+// Whether any MAC address has a name (from /etc/ethers or the built-in
+// ones); until then every MAC text is the numeric one with -n.
+bool mac_names_loaded;
 
 node_pool<hnamemem> hname_pool("newhnamemem: calloc");
 node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
@@ -774,6 +777,22 @@ void compose_ipv6_name(composer &c, const uint8_t *addr)
     }
 }
 
+// The numeric MAC text, the same as mac48_text writes with -n.
+void compose_mac48_name(composer &c, const uint8_t *addr)
+{
+    if (c.ctx->numeric != 0 && !mac_names_loaded) {
+        compose_room(c, 18); // the last ':' is written, then dropped
+        char *d = c.d;
+        for (int n = 0; n < 6; ++n) {
+            d = put_hex(d, addr[n]);
+            *d++ = ':';
+        }
+        c.d = d - 1;
+    } else {
+        compose_text(c, mac48_to_name(c.ctx, addr));
+    }
+}
+
 void compose_tcp_port_name(composer &c, uint16_t port)
 {
     if (c.ctx->numeric != 0)
@@ -849,6 +868,7 @@ void init_etherarray()
         while ((ep = pcap_next_etherent(fp)) != nullptr) {
             enamemem *tp = lookup_emem(ep->addr);
             tp->name = texts.copy(ep->name, "lookup_emem: calloc");
+            mac_names_loaded = true;
         }
         fclose(fp);
     }
@@ -856,6 +876,7 @@ void init_etherarray()
         enamemem *tp = lookup_emem(el->addr);
         if (tp->name == nullptr)
             tp->name = el->name;
+        mac_names_loaded = true;
     }
 }
 
@@ -930,6 +951,7 @@ void reset_name_caches()
     memset(hname_inline, 0, sizeof hname_inline);
     memset(h6name_inline, 0, sizeof h6name_inline);
     memset(ename_inline, 0, sizeof ename_inline);
+    mac_names_loaded = false;
     hname_pool.recycle();
     h6name_pool.recycle();
     ename_pool.recycle();

@@ -52,9 +52,10 @@ const char *vlan_tci_string(uint16_t tci);
 // Frame-relay (Q.922) address text: "DLCI %u" for a valid 2-byte address,
 // else "".  Static buffer overwritten by the next call.
 const char *q922_string(dissect_context *ctx, const uint8_t *p, unsigned length);
-// The texts of ipv4_to_name, ipv6_to_name, tcp_port_to_name and
-// udp_port_to_name composed into c (the address bytes captured).
+// The texts of ipv4_to_name, ipv6_to_name, mac48_to_name, tcp_port_to_name
+// and udp_port_to_name composed into c (the address bytes captured).
 struct composer;
+void compose_mac48_name(composer &c, const uint8_t *addr);
 void compose_ipv4_name(composer &c, const uint8_t *addr);
 void compose_ipv6_name(composer &c, const uint8_t *addr);
 void compose_tcp_port_name(composer &c, uint16_t port);

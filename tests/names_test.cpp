@@ -429,3 +429,24 @@ TEST(NumericAddresses, ComposedPortsMatchTheLookUps)
         EXPECT_EQ(composed(ctx, compose_ipv4_name, a4), ipv4_to_name(ctx, a4));
     }
 }
+
+// MAC texts composed with -n are the numeric ones, and a name loaded at
+// start-up (the broadcast address) still wins when -n is set afterwards.
+TEST(NumericAddresses, ComposedMacsMatchTheLookUps)
+{
+    const uint8_t macs[][6] = {{0, 0, 0, 0, 0, 0},
+                               {0x02, 0x00, 0xa8, 0xda, 0x5d, 0x01},
+                               {0xff, 0xff, 0xff, 0xff, 0xff, 0xff},
+                               {0x0a, 0xb0, 0x0c, 0xd0, 0xef, 0x10}};
+    dissect_context *ctx = names_with("-n");
+    EXPECT_EQ(composed(ctx, compose_mac48_name, macs[1]), "02:00:a8:da:5d:01");
+    for (const char *options : {"-n", ""}) {
+        ctx = names_with(options);
+        for (const auto &mac : macs)
+            EXPECT_EQ(composed(ctx, compose_mac48_name, mac), mac48_to_name(ctx, mac)) << options;
+    }
+    ctx = names_with("");
+    ctx->numeric = 1;
+    EXPECT_EQ(composed(ctx, compose_mac48_name, macs[2]), "Broadcast");
+    EXPECT_EQ(composed(ctx, compose_mac48_name, macs[3]), mac48_to_name(ctx, macs[3]));
+}

@@ -9,6 +9,7 @@
 // type/length of what follows (2).
 #include "printers/printers.h"
 
+#include "dissect/compose.h"
 #include "names/names.h"
 #include "printers/link/ppp.h"
 #include "printers/network/ipx.h"
@@ -220,21 +221,35 @@ void print_ether_header_line(dissect_context *ctx, const uint8_t *p, unsigned fr
 {
     if (encap != nullptr)
         encap(ctx, encap_arg);
-    const char *src = mac48_to_name(ctx, get_span(p + 6, 6));
-    const char *dst = mac48_to_name(ctx, get_span(p, 6));
+    composer c;
+    compose_begin(c, ctx);
+    compose_mac48_name(c, get_span(p + 6, 6));
+    compose_literal(c, " > ");
+    compose_mac48_name(c, get_span(p, 6));
     uint16_t type = get_be16(p + 12);
     if (type <= max_8023_length) {
-        PRINT("%s > %s, 802.3, length %u: ", src, dst, frame_length);
+        compose_literal(c, ", 802.3");
     } else {
         const char *name = value_name_or_null(ethertype_names, type);
-        if (!ctx->quiet)
-            PRINT("%s > %s, ethertype %s (0x%04x), length %u: ", src, dst, name != nullptr ? name : "Unknown", type,
-                  frame_length);
-        else if (name != nullptr)
-            PRINT("%s > %s, %s, length %u: ", src, dst, name, frame_length);
-        else
-            PRINT("%s > %s, Unknown Ethertype (0x%04x), length %u: ", src, dst, type, frame_length);
+        if (!ctx->quiet) {
+            compose_literal(c, ", ethertype ");
+            compose_text(c, name != nullptr ? name : "Unknown");
+            compose_literal(c, " (0x");
+            compose_hex(c, type, 4);
+            compose_literal(c, ")");
+        } else if (name != nullptr) {
+            compose_literal(c, ", ");
+            compose_text(c, name);
+        } else {
+            compose_literal(c, ", Unknown Ethertype (0x");
+            compose_hex(c, type, 4);
+            compose_literal(c, ")");
+        }
     }
+    compose_literal(c, ", length ");
+    compose_unsigned(c, frame_length);
+    compose_literal(c, ": ");
+    compose_flush(c);
 }
 
 } // namespace
