@@ -6,6 +6,7 @@
 //
 // Every dump stops at snapend whatever length it is given.  Lines are built
 // in a local buffer and handed to the print callback a block at a time.
+#include "dissect/compose.h"
 #include "dissect/digits.h"
 #include "dissect/dissect.h"
 
@@ -81,9 +82,12 @@ struct text_block {
 // hex-only line may write past its columns).
 constexpr size_t line_body_room = 2 + 8 + 2 + hex_column_width + 2 + bytes_per_line;
 
-void put_indent(text_block &out, const char *indent, size_t indent_length)
+inline void put_indent(text_block &out, const char *indent, size_t indent_length)
 {
-    if (!out.reserve(indent_length + line_body_room)) {
+    if (indent_length <= 16 && indent_length + line_body_room <= sizeof out.text - out.used) [[likely]] {
+        copy_short(out.text + out.used, indent, indent_length);
+        out.used += indent_length;
+    } else if (!out.reserve(indent_length + line_body_room)) {
         out.put_long(indent, indent_length);
         out.reserve(line_body_room);
     } else {
@@ -94,6 +98,12 @@ void put_indent(text_block &out, const char *indent, size_t indent_length)
 // "0x%04x: ", the offset of a line.
 char *put_offset(char *d, unsigned offset)
 {
+    if (offset <= 0xffff) {
+        uint64_t text = uint64_t('0') | uint64_t('x') << 8 | uint64_t(hex_pairs[offset >> 8]) << 16 |
+                        uint64_t(hex_pairs[offset & 0xff]) << 32 | uint64_t(':') << 48 | uint64_t(' ') << 56;
+        memcpy(d, &text, 8);
+        return d + 8;
+    }
     *d++ = '0';
     *d++ = 'x';
     d = write_hex(d, offset, 4);
@@ -141,10 +151,9 @@ void hex_ascii_dump_offset(dissect_context *ctx, const char *indent, const uint8
         return;
     size_t indent_length = strlen(indent);
     text_block out(ctx);
-    uint8_t line[bytes_per_line];
     for (unsigned at = 0; at < n; at += bytes_per_line, offset += bytes_per_line) {
         unsigned count = n - at < bytes_per_line ? n - at : bytes_per_line;
-        get_bytes(line, bytes + at, count);
+        const uint8_t *line = get_span(bytes + at, count);
         put_indent(out, indent, indent_length);
         char *hex = put_offset(out.text + out.used, offset);
         char *d = put_hex_columns(hex, line, count);
@@ -169,10 +178,9 @@ void hex_dump_offset(dissect_context *ctx, const char *indent, const uint8_t *by
         return;
     size_t indent_length = strlen(indent);
     text_block out(ctx);
-    uint8_t line[bytes_per_line];
     for (unsigned at = 0; at < n; at += bytes_per_line, offset += bytes_per_line) {
         unsigned count = n - at < bytes_per_line ? n - at : bytes_per_line;
-        get_bytes(line, bytes + at, count);
+        const uint8_t *line = get_span(bytes + at, count);
         put_indent(out, indent, indent_length);
         char *d = put_hex_columns(put_offset(out.text + out.used, offset), line, count);
         out.used = size_t(d - out.text);
