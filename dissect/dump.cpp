@@ -12,6 +12,9 @@
 
 #include <array>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -46,7 +49,7 @@ struct text_block {
     void flush()
     {
         if (used != 0)
-            ctx->print_callback(ctx, "%.*s", int(used), text);
+            print_text(ctx, text, used); // the dumps' text holds no NUL
         used = 0;
     }
     // Makes room for n more bytes; false when n can never fit.
@@ -118,6 +121,35 @@ char *put_offset(char *d, unsigned offset)
 // text); the caller's room covers them.
 char *put_hex_columns(char *d, const uint8_t *line, unsigned count)
 {
+#if defined(__SSE2__)
+    if (count == bytes_per_line) {
+        // All sixteen bytes at once: split into nibbles, turn each into its
+        // digit, and interleave high and low digits; every 32-bit lane is
+        // then one group's four digits.
+        const __m128i nibble = _mm_set1_epi8(0x0f);
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line));
+        auto digits = [](__m128i n) {
+            __m128i letter = _mm_cmpgt_epi8(n, _mm_set1_epi8(9));
+            return _mm_add_epi8(_mm_add_epi8(n, _mm_set1_epi8('0')),
+                                _mm_and_si128(letter, _mm_set1_epi8('a' - '0' - 10)));
+        };
+        __m128i high = digits(_mm_and_si128(_mm_srli_epi16(v, 4), nibble));
+        __m128i low = digits(_mm_and_si128(v, nibble));
+        __m128i first = _mm_unpacklo_epi8(high, low), second = _mm_unpackhi_epi8(high, low);
+        const uint64_t quads[4] = {uint64_t(_mm_cvtsi128_si64(first)),
+                                   uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(first, first))),
+                                   uint64_t(_mm_cvtsi128_si64(second)),
+                                   uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(second, second)))};
+        for (uint64_t q : quads) {
+            uint64_t group = uint64_t(' ') | (q & 0xffffffffu) << 8;
+            memcpy(d, &group, 8);
+            group = uint64_t(' ') | (q >> 32) << 8;
+            memcpy(d + 5, &group, 8);
+            d += 10;
+        }
+        return d;
+    }
+#endif
     unsigned i = 0;
     for (; i + 2 <= count; i += 2) {
         uint64_t group = uint64_t(' ') | uint64_t(hex_pairs[line[i]]) << 8 | uint64_t(hex_pairs[line[i + 1]]) << 24;
