@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Aligned 16-bit loads from byte buffers.
 typedef uint16_t __attribute__((may_alias)) word16;
@@ -83,12 +86,26 @@ uint16_t internet_checksum(const checksum_vector *ranges, int count)
             // 0xffff, so a 32-bit word adds what its two halves add, and
             // the folded total is the same (and zero only when it is).
             uint64_t wide = 0;
+#if defined(__SSE2__)
+            // The 32-bit words widened into two 64-bit lanes and added there.
+            const __m128i zero = _mm_setzero_si128();
+            __m128i lanes = zero;
+            while ((mlen -= 32) >= 0) {
+                __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w));
+                __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(w + 8));
+                lanes = _mm_add_epi64(lanes, _mm_add_epi64(_mm_unpacklo_epi32(first, zero), _mm_unpackhi_epi32(first, zero)));
+                lanes = _mm_add_epi64(lanes, _mm_add_epi64(_mm_unpacklo_epi32(second, zero), _mm_unpackhi_epi32(second, zero)));
+                w += 16;
+            }
+            wide = uint64_t(_mm_cvtsi128_si64(lanes)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(lanes, lanes)));
+#else
             while ((mlen -= 32) >= 0) {
                 uint32_t v[8];
                 memcpy(v, w, sizeof v);
                 wide += uint64_t(v[0]) + v[1] + v[2] + v[3] + v[4] + v[5] + v[6] + v[7];
                 w += 16;
             }
+#endif
             mlen += 32;
             wide = (wide >> 32) + (wide & 0xffffffffu);
             wide = (wide >> 16) + (wide & 0xffff);
