@@ -17,7 +17,9 @@ struct eproto_name {
     const char *name;
     uint16_t type;
 };
-extern const eproto_name eproto_db[];
+// Hidden: libpcap exports a table of the same name for its filter compiler,
+// and a visible one here would take its place there.
+extern const eproto_name eproto_db[] __attribute__((visibility("hidden")));
 
 // Built-in names of link addresses and of SNAP protocol ids (OUI, type),
 // each ended by a row whose name is null.

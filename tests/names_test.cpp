@@ -4,6 +4,8 @@
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <pcap/pcap.h>
+#include <pcap/namedb.h>
 #include <netdb.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -97,6 +99,10 @@ TEST(ConstantTables, RowCountsAndFirstRowWins)
     while (eproto_db[eproto].name != nullptr)
         ++eproto;
     EXPECT_EQ(eproto, 20u);
+    // The filter compiler keeps its own ethertype names ("aarp" is not
+    // among ours, "pup" is not among its).
+    EXPECT_EQ(pcap_nametoeproto("aarp"), 0x80f3);
+    EXPECT_EQ(pcap_nametoeproto("pup"), PROTO_UNDEF);
 
     EXPECT_STREQ(value_name(ethertype_names, "unknown", 0x9100), "802.1Q-9100");
     EXPECT_STREQ(value_name(ethertype_names, "unknown", 0x88a2), "AoE");
