@@ -793,22 +793,6 @@ void compose_mac48_name(composer &c, const uint8_t *addr)
     }
 }
 
-void compose_tcp_port_name(composer &c, uint16_t port)
-{
-    if (c.ctx->numeric != 0)
-        compose_unsigned(c, port);
-    else
-        compose_text(c, tcp_port_to_name(port));
-}
-
-void compose_udp_port_name(composer &c, uint16_t port)
-{
-    if (c.ctx->numeric != 0)
-        compose_unsigned(c, port);
-    else
-        compose_text(c, udp_port_to_name(port));
-}
-
 // Prefetch hints: pull the entries a coming look-up of these keys reads
 // first towards the processor, so that printing a packet seldom waits on
 // memory.  They change nothing.

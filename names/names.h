@@ -1,6 +1,7 @@
 // Address-to-name caches and the shared protocol constant tables.
 #pragma once
 
+#include "dissect/compose.h"
 #include "dissect/dissect.h"
 
 // Shared constant tables, each ended by a row whose name is null.
@@ -55,13 +56,11 @@ const char *vlan_tci_string(uint16_t tci);
 // else "".  Static buffer overwritten by the next call.
 const char *q922_string(dissect_context *ctx, const uint8_t *p, unsigned length);
 // The texts of ipv4_to_name, ipv6_to_name, mac48_to_name, tcp_port_to_name
-// and udp_port_to_name composed into c (the address bytes captured).
-struct composer;
+// and udp_port_to_name composed into c (the address bytes captured; the
+// port ones are at the end).
 void compose_mac48_name(composer &c, const uint8_t *addr);
 void compose_ipv4_name(composer &c, const uint8_t *addr);
 void compose_ipv6_name(composer &c, const uint8_t *addr);
-void compose_tcp_port_name(composer &c, uint16_t port);
-void compose_udp_port_name(composer &c, uint16_t port);
 
 // Hints for a packet printed soon: fetch what looking these keys up will
 // read first (addresses are local copies of the packet bytes).
@@ -81,3 +80,21 @@ extern uint64_t resolver_calls;
 typedef bool (*host_lookup_fn)(const uint8_t *addr, int family, char *name, size_t size);
 extern host_lookup_fn host_lookup;
 bool resolver_host_lookup(const uint8_t *addr, int family, char *name, size_t size);
+
+// The port texts are composed where they are printed: with -n a port is
+// only its digits.
+inline void compose_tcp_port_name(composer &c, uint16_t port)
+{
+    if (c.ctx->numeric != 0)
+        compose_unsigned(c, port);
+    else
+        compose_text(c, tcp_port_to_name(port));
+}
+
+inline void compose_udp_port_name(composer &c, uint16_t port)
+{
+    if (c.ctx->numeric != 0)
+        compose_unsigned(c, port);
+    else
+        compose_text(c, udp_port_to_name(port));
+}
