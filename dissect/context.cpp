@@ -400,8 +400,7 @@ struct conversion_end {
 // lies inside it; bytes copied past the stop are overwritten by what
 // follows.  Returns the position of the stop byte.  The address sanitizer
 // would report the block reads beyond a string's end, so the checked build
-// copies byte by byte.
-
+// copies byte by byte (PACSIFT_WORD_COPY, from dissect/compose.h).
 #if PACSIFT_WORD_COPY
 template <bool StopAtPercent>
 [[gnu::always_inline]] inline const char *copy_text(cursor &k, const char *s)

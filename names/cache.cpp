@@ -39,6 +39,14 @@ inline unsigned addr_bucket(uint32_t key)
 {
     return (key * 0x9e3779b1u) >> (32 - ADDR_HASH_BITS);
 }
+
+// Bucket of an IPv6 address: its four words folded into one key.
+inline unsigned ipv6_bucket(const uint8_t *addr)
+{
+    uint32_t w[4];
+    memcpy(w, addr, 16);
+    return addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u);
+}
 constexpr unsigned POOL_BLOCK = 64;
 constexpr char hex_digits[] = "0123456789abcdef";
 
@@ -575,9 +583,7 @@ const char *keep_inline(inline_ipv6_name &front, const uint8_t *addr, const char
 
 const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
 {
-    uint32_t w[4];
-    memcpy(w, addr, 16);
-    unsigned bucket = addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u);
+    unsigned bucket = ipv6_bucket(addr);
     inline_ipv6_name &front = h6name_inline[bucket];
     if (front.known != 0 && memcmp(front.addr, addr, 16) == 0)
         return front.text;
@@ -611,17 +617,23 @@ const char *keep_inline(inline_mac_name &front, uint64_t key, const char *name)
     return front.text;
 }
 
+// "xx:xx:xx:xx:xx:xx" at p (17 bytes, no NUL); returns the end.
+char *put_mac48_text(char *p, const uint8_t *addr)
+{
+    for (int n = 0; n < 6; ++n) {
+        if (n != 0)
+            *p++ = ':';
+        p = put_hex(p, addr[n]);
+    }
+    return p;
+}
+
 const char *mac48_text(dissect_context *ctx, const uint8_t *addr, enamemem *tp)
 {
     if (tp->name != nullptr)
         return tp->name;
     char text[128];
-    char *cp = text;
-    for (int n = 0; n < 6; ++n) {
-        if (n != 0)
-            *cp++ = ':';
-        cp = put_hex(cp, addr[n]);
-    }
+    char *cp = put_mac48_text(text, addr);
     *cp = '\0';
     if (!ctx->numeric)
         snprintf(cp, sizeof text - size_t(cp - text), " (oui %s)",
@@ -777,17 +789,12 @@ void compose_ipv6_name(composer &c, const uint8_t *addr)
     }
 }
 
-// The numeric MAC text, the same as mac48_text writes with -n.
+// The numeric MAC text is the one mac48_text keeps with -n.
 void compose_mac48_name(composer &c, const uint8_t *addr)
 {
     if (c.ctx->numeric != 0 && !mac_names_loaded) {
-        compose_room(c, 18); // the last ':' is written, then dropped
-        char *d = c.d;
-        for (int n = 0; n < 6; ++n) {
-            d = put_hex(d, addr[n]);
-            *d++ = ':';
-        }
-        c.d = d - 1;
+        compose_room(c, 17);
+        c.d = put_mac48_text(c.d, addr);
     } else {
         compose_text(c, mac48_to_name(c.ctx, addr));
     }
@@ -805,9 +812,7 @@ void prefetch_ipv4_name(const uint8_t *addr)
 
 void prefetch_ipv6_name(const uint8_t *addr)
 {
-    uint32_t w[4];
-    memcpy(w, addr, 16);
-    __builtin_prefetch(&h6name_inline[addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u)]);
+    __builtin_prefetch(&h6name_inline[ipv6_bucket(addr)]);
 }
 
 void prefetch_port_names(uint16_t sport, uint16_t dport, bool tcp)

@@ -150,16 +150,12 @@ void print_ipv6_text(dissect_context *ctx, const uint8_t address[16])
 
 // The data of a record of type `type` from cp, ending at data_end (already
 // known to be captured).  False when something it needs is not captured.
+// A records, the commonest, are composed with their record's text by
+// compose_dns_rr and do not come here.
 bool print_rr_data(dissect_context *ctx, uint16_t type, uint16_t rclass, uint16_t ext_flags,
                    const uint8_t *cp, const uint8_t *data_end, const uint8_t *msg)
 {
     switch (type) {
-    case T_A:
-        if (!bytes_available(ctx, cp, 4))
-            return false;
-        PRINT(" %u.%u.%u.%u", get_u8(cp), get_u8(cp + 1), get_u8(cp + 2), get_u8(cp + 3));
-        return true;
-
     case T_NS:
     case T_CNAME:
     case T_PTR:
@@ -535,6 +531,7 @@ const uint8_t *compose_dns_rr(composer &c, const uint8_t *cp, const uint8_t *msg
         return nullptr;
     const uint8_t *data_end = data + data_length;
     if (type == T_A) {
+        // " %u.%u.%u.%u"
         if (!bytes_available(ctx, data, 4))
             return nullptr;
         for (int i = 0; i < 4; ++i) {

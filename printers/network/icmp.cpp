@@ -257,14 +257,20 @@ bool describe_message(dissect_context *ctx, const uint8_t *p, icmp_text &text)
     switch (type) {
     case ICMP_ECHOREPLY:
     case ICMP_ECHO:
+    {
         if (!bytes_available(ctx, p, 8))
             return false;
-    {
         // "echo %s, id %u, seq %u", the commonest message, written directly.
+        static constexpr char request[] = "echo request, id ", reply[] = "echo reply, id ";
         char line[48];
         char *d = line;
-        memcpy(d, type == ICMP_ECHO ? "echo request, id " : "echo reply, id   ", 17);
-        d += type == ICMP_ECHO ? 17 : 15;
+        if (type == ICMP_ECHO) {
+            memcpy(d, request, sizeof request - 1);
+            d += sizeof request - 1;
+        } else {
+            memcpy(d, reply, sizeof reply - 1);
+            d += sizeof reply - 1;
+        }
         d = write_decimal(d, get_be16(p + 4), 0);
         memcpy(d, ", seq ", 6);
         d = write_decimal(d + 6, get_be16(p + 6), 0);

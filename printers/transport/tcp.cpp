@@ -208,9 +208,6 @@ struct tcp_numbers {
     uint32_t sack_base;
 };
 
-// Looks the connection up (adding or re-basing it as needed) and rewrites
-// seq/ack relative to it.  src and dst are the addresses of the network
-// header.
 // The key of a segment's connection, the same for both directions: the
 // lower port's end first (the lower address on equal ports).  Returns
 // whether the segment runs from the second end to the first.
@@ -230,6 +227,9 @@ bool make_conn_key(const uint8_t *a, const uint8_t *b, uint16_t sport, uint16_t 
     return reverse;
 }
 
+// Looks the connection up (adding or re-basing it as needed) and rewrites
+// seq/ack relative to it.  src and dst are the addresses of the network
+// header.
 template <size_t N>
 void relative_numbers(tcp_conn_table<N> *table, const uint8_t *src, const uint8_t *dst, uint16_t sport,
                       uint16_t dport, uint8_t flags, tcp_numbers *n)
@@ -683,9 +683,6 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
     return OPTIONS_DONE;
 }
 
-// Prints the options list from ", options [", all but its closing "]",
-// which the caller prints with the length.  Returns false after
-// a bad or truncated option, whose marker ends the segment's text.
 // The two option blocks that nearly all segments carry, whole and
 // captured, composed at once: nop,nop,TS on data segments and
 // mss,sackOK,TS,nop,wscale on SYNs.  The walk gives the same text.
@@ -714,6 +711,9 @@ bool compose_usual_options(composer &c, const uint8_t *tcp, unsigned header_len)
     return false;
 }
 
+// Prints the options list from ", options [", all but its closing "]",
+// which the caller prints with the length.  Returns false after
+// a bad or truncated option, whose marker ends the segment's text.
 bool print_options(composer &c, const uint8_t *ip_header, const uint8_t *tcp, unsigned header_len, unsigned length,
                    uint8_t flags, uint32_t sack_base)
 {
@@ -742,10 +742,6 @@ void print_rst_payload(dissect_context *ctx, const uint8_t *sp, unsigned length)
         print_escaped_char(ctx, get_u8(sp + i));
     PRINT("]");
 }
-
-} // namespace
-
-namespace {
 
 // The flags text of a flags byte ("S.", "none"), made once per byte value;
 // no such text is empty.

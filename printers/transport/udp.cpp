@@ -426,41 +426,28 @@ void print_udp_endpoints(dissect_context *ctx, const uint8_t *ip, int src_port, 
         composer c;
         compose_begin(c, ctx);
         bool ports = src_port != -1;
-        if (ctx->numeric != 0) {
-            auto compose_address = [&](const uint8_t *a) {
-                if (v6)
-                    compose_ipv6_name(c, get_span(a, 16));
-                else
-                    compose_ipv4_name(c, get_span(a, 4));
-            };
-            compose_address(src);
-            if (ports) {
-                compose_literal(c, ".");
-                compose_udp_port_name(c, uint16_t(src_port));
-            }
-            compose_literal(c, " > ");
-            compose_address(dst);
-            if (ports) {
-                compose_literal(c, ".");
-                compose_udp_port_name(c, uint16_t(dst_port));
-            }
-        } else {
-            // Both addresses are looked up before the ports (a resolver is
-            // asked in that order).
-            const char *src_name = v6 ? ipv6_to_name(ctx, get_span(src, 16)) : ipv4_to_name(ctx, get_span(src, 4));
-            const char *dst_name = v6 ? ipv6_to_name(ctx, get_span(dst, 16)) : ipv4_to_name(ctx, get_span(dst, 4));
-            compose_text(c, src_name);
-            if (ports) {
-                compose_literal(c, ".");
-                compose_text(c, udp_port_to_name(uint16_t(src_port)));
-            }
-            compose_literal(c, " > ");
-            compose_text(c, dst_name);
-            if (ports) {
-                compose_literal(c, ".");
-                compose_text(c, udp_port_to_name(uint16_t(dst_port)));
-            }
+        // Both addresses are looked up before the ports (a resolver is
+        // asked in that order); with -n they are composed in numeric form.
+        const char *src_name = nullptr, *dst_name = nullptr;
+        if (ctx->numeric == 0) {
+            src_name = v6 ? ipv6_to_name(ctx, get_span(src, 16)) : ipv4_to_name(ctx, get_span(src, 4));
+            dst_name = v6 ? ipv6_to_name(ctx, get_span(dst, 16)) : ipv4_to_name(ctx, get_span(dst, 4));
         }
+        auto compose_end = [&](const uint8_t *a, const char *name, int port) {
+            if (name != nullptr)
+                compose_text(c, name);
+            else if (v6)
+                compose_ipv6_name(c, get_span(a, 16));
+            else
+                compose_ipv4_name(c, get_span(a, 4));
+            if (ports) {
+                compose_literal(c, ".");
+                compose_udp_port_name(c, uint16_t(port));
+            }
+        };
+        compose_end(src, src_name, src_port);
+        compose_literal(c, " > ");
+        compose_end(dst, dst_name, dst_port);
         compose_literal(c, ": ");
         compose_flush(c);
         return;
