@@ -6,6 +6,8 @@
 
 #include "fuzz/print_input.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -206,4 +208,26 @@ std::string print_packet(int dlt, const bytes &data, const char *options, unsign
     tp.caplen = caplen;
     tp.wire_length = wire_length;
     return print_packets(dlt, {tp}, options)[0];
+}
+
+std::string text_after(const std::string &text, const std::string &mark)
+{
+    if (mark.empty())
+        return text;
+    size_t at = text.find(mark);
+    return at == std::string::npos ? "<no mark> " + text : text.substr(at + mark.size());
+}
+
+void run_cases(const std::vector<print_case> &cases, const std::string &mark)
+{
+    for (const print_case &c : cases)
+        EXPECT_EQ(text_after(print_packet(c.dlt, c.frame, c.options, c.caplen), mark), c.expected) << c.name;
+}
+
+std::vector<std::string> print_every_cut(int dlt, const bytes &frame, const char *options, unsigned from)
+{
+    std::vector<std::string> texts;
+    for (unsigned caplen = from; caplen <= frame.size(); ++caplen)
+        texts.push_back(print_packet(dlt, frame, options, caplen));
+    return texts;
 }

@@ -38,3 +38,28 @@ std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &
 
 // The shared context the harness prints with (options applied).
 dissect_context *harness_context();
+
+// ---------------------------------------------------------------------------
+// Printer tables: one row a case, run through the real print path.
+
+struct print_case {
+    const char *name;
+    bytes frame;          // the whole frame of data-link type dlt
+    const char *options;
+    std::string expected; // the packet's text, or what follows `mark` in it
+    unsigned caplen = ~0u;
+    int dlt = DLT_EN10MB;
+};
+
+// The text after the first `mark` in text; "<no mark> " and the text when
+// the mark is missing, so that a failing row shows what was printed.
+std::string text_after(const std::string &text, const std::string &mark);
+
+// Prints each row and compares it with its expected text; with a mark, only
+// what follows the mark is compared (the lower layers' text is left out).
+void run_cases(const std::vector<print_case> &cases, const std::string &mark = "");
+
+// Prints the frame cut at every captured length from `from` to its full
+// size; element i is the text at caplen from + i.  In the checked build a
+// read past any cut aborts, so the sweep finds a missing bounds test.
+std::vector<std::string> print_every_cut(int dlt, const bytes &frame, const char *options, unsigned from);

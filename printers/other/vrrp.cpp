@@ -15,6 +15,7 @@
 #include "printers/other/vrrp.h"
 
 #include "checksum/checksum.h"
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -45,74 +46,71 @@ bool vrrp_checksum_bad(dissect_context *ctx, const uint8_t *p, unsigned length, 
 }
 
 // The address list after ", addrs": the first behind a blank, the others
-// behind commas.  False when an address was not captured.
-bool print_vrrp_addresses(dissect_context *ctx, const uint8_t *p, unsigned count)
+// behind commas.
+void print_vrrp_addresses(dissect_context *ctx, cursor &c, unsigned count)
 {
     for (unsigned i = 0; i < count; ++i) {
-        const uint8_t *addr = p + 8 + 4 * i;
-        if (!bytes_available(ctx, addr, 4))
-            return false;
-        PRINT("%c%s", i == 0 ? ' ' : ',', ipv4_to_name(ctx, get_span(addr, 4)));
+        const uint8_t *addr = c.span(4);
+        if (addr == nullptr)
+            return;
+        PRINT("%c%s", i == 0 ? ' ' : ',', ipv4_to_name(ctx, addr));
     }
-    return true;
 }
 
 } // namespace
 
 void print_vrrp(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip_header, unsigned ttl)
 {
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT("[|vrrp]");
+    cursor c = make_cursor(ctx, p, length);
+    const cursor whole = c;
+    unsigned first = c.u8();
+    if (print_truncated(ctx, c, "vrrp", marker_tight))
         return;
-    }
-    unsigned version = get_u8(p) >> 4;
-    unsigned type = get_u8(p) & 0x0f;
+    unsigned version = first >> 4;
+    unsigned type = first & 0x0f;
     PRINT("VRRPv%u, %s", version, value_name(vrrp_type_names, "unknown type (%u)", type));
     if (ttl != 255)
         PRINT(", (ttl %u)", ttl);
     if ((version != 2 && version != 3) || type != 1)
         return;
-    if (!bytes_available(ctx, p, 3)) {
-        PRINT("[|vrrp]");
+    unsigned vrid = c.u8();
+    unsigned priority = c.u8();
+    if (print_truncated(ctx, c, "vrrp", marker_tight))
         return;
-    }
-    PRINT(", vrid %u, prio %u", unsigned(get_u8(p + 1)), unsigned(get_u8(p + 2)));
-    if (!bytes_available(ctx, p, 6)) {
-        PRINT("[|vrrp]");
+    PRINT(", vrid %u, prio %u", vrid, priority);
+    unsigned count = c.u8();
+    unsigned auth_type = c.u8();
+    unsigned interval = c.u8();
+    if (print_truncated(ctx, c, "vrrp", marker_tight))
         return;
-    }
-    unsigned auth_type = get_u8(p + 4);
     if (version == 2) {
         PRINT(", authtype %s", value_name(vrrp_auth_names, "#%d", auth_type));
-        PRINT(", intvl %us, length %u", unsigned(get_u8(p + 5)), length);
+        PRINT(", intvl %us, length %u", interval, length);
     } else {
-        unsigned interval = unsigned(auth_type & 0x0f) << 8 | get_u8(p + 5);
+        interval |= (auth_type & 0x0f) << 8;
         PRINT(", intvl %ucs, length %u", interval, length);
     }
     if (ctx->verbose == 0)
         return;
     // The checksum field itself must lie in the captured message too.
-    if (bytes_available(ctx, p, length) && bytes_available(ctx, p + 6, 2) &&
-        vrrp_checksum_bad(ctx, p, length, ip_header, version))
-        PRINT(", (bad vrrp cksum %x)", unsigned(get_be16(p + 6)));
-    unsigned count = get_u8(p + 3);
+    unsigned checksum = c.be16();
+    if (c.ok() && whole.has(length) && vrrp_checksum_bad(ctx, p, length, ip_header, version))
+        PRINT(", (bad vrrp cksum %x)", checksum);
     PRINT(", addrs");
     if (count > 1)
         PRINT("(%d)", int(count));
     PRINT(":");
-    if (!print_vrrp_addresses(ctx, p, count)) {
-        PRINT("[|vrrp]");
+    print_vrrp_addresses(ctx, c, count);
+    if (print_truncated(ctx, c, "vrrp", marker_tight))
         return;
-    }
     if (version != 2 || auth_type != 1)
         return;
-    const uint8_t *password = p + 8 + 4 * count;
-    if (!bytes_available(ctx, password, 1)) {
-        PRINT("[|vrrp]");
+    if (!c.need(1)) {
+        print_truncated(ctx, c, "vrrp", marker_tight);
         return;
     }
     PRINT(" auth \"");
-    int cut = print_counted_string(ctx, password, 8, ctx->snapend);
+    int cut = print_counted_string(ctx, c.pos(), 8, ctx->snapend);
     PRINT("\"");
     if (cut)
         PRINT("[|vrrp]");
@@ -120,30 +118,32 @@ void print_vrrp(dissect_context *ctx, const uint8_t *p, unsigned length, const u
 
 void print_carp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned ttl)
 {
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT("[|carp]");
+    cursor c = make_cursor(ctx, p, length);
+    const cursor whole = c;
+    unsigned first = c.u8();
+    if (print_truncated(ctx, c, "carp", marker_tight))
         return;
-    }
-    unsigned first = get_u8(p);
     PRINT("CARPv%d-%s %d: ", int(first >> 4), (first & 0x0f) == 1 ? "advertise" : "unknown", int(length));
     if (ttl != 255)
         PRINT("[ttl=%d!] ", int(ttl));
     if (first != 0x21)
         return;
-    if (!bytes_available(ctx, p, 6)) {
-        PRINT("[|carp]");
+    unsigned vhid = c.u8();
+    unsigned skew = c.u8();
+    unsigned authlen = c.u8();
+    c.skip(1);
+    unsigned base = c.u8();
+    if (print_truncated(ctx, c, "carp", marker_tight))
         return;
-    }
-    PRINT("vhid=%d advbase=%d advskew=%d authlen=%d ", int(get_u8(p + 1)), int(get_u8(p + 5)),
-          int(get_u8(p + 2)), int(get_u8(p + 3)));
-    if (ctx->verbose && bytes_available(ctx, p, length) && bytes_available(ctx, p + 6, 2)) {
+    PRINT("vhid=%d advbase=%d advskew=%d authlen=%d ", int(vhid), int(base), int(skew), int(authlen));
+    unsigned checksum = c.be16();
+    if (ctx->verbose && c.ok() && whole.has(length)) {
         checksum_vector range = {get_span(p, length), int32_t(length)};
         if (internet_checksum(&range, 1) != 0)
-            PRINT(" (bad carp cksum %x!)", unsigned(get_be16(p + 6)));
+            PRINT(" (bad carp cksum %x!)", checksum);
     }
-    if (!bytes_available(ctx, p, 16)) {
-        PRINT("[|carp]");
+    uint64_t counter = c.be64();
+    if (print_truncated(ctx, c, "carp", marker_tight))
         return;
-    }
-    PRINT("counter=%llu", static_cast<unsigned long long>(get_be64(p + 8)));
+    PRINT("counter=%llu", static_cast<unsigned long long>(counter));
 }
