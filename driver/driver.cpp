@@ -10,6 +10,7 @@
 
 #include <grp.h>
 #include <pwd.h>
+#include <sys/capability.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,6 +193,28 @@ void install_handler(int sig, void (*handler)(int), struct sigaction *old = null
 // ---------------------------------------------------------------------------
 // Opening the packet source.
 
+// A binary given file capabilities (cap_net_raw and cap_net_admin, so that
+// members of a group may capture without root) needs them only to open the
+// device.  A process that is not root then gives up every capability:
+// permitted, effective and inheritable sets emptied, which empties the
+// ambient set too, so nothing is left for the packet loop, for files written
+// with -w or for a -z command.  Root keeps its power unless -Z was given;
+// setuid to another user has already cleared the sets then.
+void give_up_capabilities()
+{
+    if (getuid() == 0 || geteuid() == 0)
+        return;
+    cap_t held = cap_get_proc();
+    cap_t none = cap_init();
+    if (held == nullptr || none == nullptr)
+        report_error("can't read capabilities: %s", strerror(errno));
+    bool holds_any = cap_compare(held, none) != 0;
+    if (holds_any && cap_set_proc(none) != 0)
+        report_error("can't give up capabilities: %s", strerror(errno));
+    cap_free(held);
+    cap_free(none);
+}
+
 void drop_setid_privileges()
 {
     if (setgid(getgid()) != 0 || setuid(getuid()) != 0)
@@ -253,6 +276,8 @@ pcap_t *open_file(const dissect_context *ctx, const char *file)
 void open_first_file(const dissect_context *ctx, driver_options *opts)
 {
     drop_setid_privileges();
+    // Reading capture files never needs a capability.
+    give_up_capabilities();
     if (opts->input_list_file != nullptr) {
         if (strcmp(opts->input_list_file, "-") == 0)
             input_list = stdin;
@@ -402,6 +427,7 @@ void change_user(const char *user)
     }
     fprintf(stderr, "dropped privs to %s\n", user);
 }
+
 
 struct packet_handler {
     pcap_handler handler;
@@ -574,6 +600,7 @@ int pacsift_main(int argc, char **argv)
         sigaction(SIGHUP, &old_hup, nullptr);
 
     change_user(opts->run_as_user);
+    give_up_capabilities();
 
     install_filter(&program);
 

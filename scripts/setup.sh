@@ -7,12 +7,14 @@ packages=(
   cmake g++ make pkg-config          # the build
   libpcap-dev                        # capture, filters, save files
   libssl-dev                         # ESP decryption, MD5 signatures
+  libcap-dev                         # giving up file capabilities after the device is open
   libgtest-dev                       # unit and printer tests
   clang libclang-rt-14-dev           # libFuzzer targets
   python3 python3-scapy              # capture-file generators
   iproute2 iputils-ping ethtool socat procps traceroute   # live tests in network namespaces
   dnsmasq dnsutils                   # live DNS test: a small zone served and queried
   netbase bsdutils                   # services and protocols databases; logger for the syslog test
+  libcap2-bin util-linux passwd      # setcap, setpriv, useradd: capture by an unprivileged user
 )
 
 missing=()
