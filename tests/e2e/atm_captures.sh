@@ -2,6 +2,7 @@
 # RFC 1483 and Sun ATM captures, generated here as pcap files, are printed
 # by the real binary: LLC-encapsulated IP, an 802.6 MAC header, Q.2931
 # signalling, an OAM F4 loopback cell with its CRC-10, and a LANE frame.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 
 : "${PACSIFT:?}"

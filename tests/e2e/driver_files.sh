@@ -2,6 +2,7 @@
 # Reading capture files: -r, standard input, -c, filters, -V lists (with a
 # count per file, a change of link type, and -w), damaged files, and a
 # reader that stops early (| head -1).
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 : "${PACSIFT:?}" "${PACSIFT_SOURCE_DIR:?}"
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Command-line errors and their exact messages, the help and version texts,
 # and the listings (-D, -L, -J, -d) of the real binary.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 : "${PACSIFT:?}" "${PACSIFT_SOURCE_DIR:?}"
 

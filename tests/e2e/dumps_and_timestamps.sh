@@ -3,6 +3,7 @@
 # -X, -XX, -A, -AA and --number byte for byte (an odd-length last line, and a
 # packet captured shorter than it was on the wire), every -t style on
 # several packets, and a nanosecond capture read with nanosecond precision.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 : "${PACSIFT:?}"
 work=$(mktemp -d)

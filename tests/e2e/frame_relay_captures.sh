@@ -4,6 +4,7 @@
 # writes the frames (an IPv4 datagram in the multiprotocol encapsulation, the
 # same in the Cisco encapsulation, an ANSI LMI status message, an FRF.16
 # Hello and a data fragment) into capture files that the real binary prints.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 
 py=/usr/bin/python3

@@ -4,6 +4,7 @@
 # sequence number, a source route, bridged Ethernet, MPLS inside GRE, the
 # enhanced GRE of PPTP, and MPLS label stacks over Ethernet) into a capture
 # file that the real binary prints with and without -v.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 
 py=/usr/bin/python3

@@ -3,6 +3,7 @@
 # uses the final destination (the last address of the routing header), not
 # the destination field.  The packets and their checksums are made by scapy,
 # independently of the printers, then printed with -v by the real binary.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 : "${PACSIFT:?}"
 /usr/bin/python3 -I -c 'import scapy' 2>/dev/null || { echo "needs python3-scapy"; exit 77; }

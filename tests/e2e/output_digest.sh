@@ -5,6 +5,7 @@
 # change meant to make printing faster alters a byte of it.  A change that
 # alters the text on purpose updates the digests below after the new
 # output has been read and found right.
+. "$(dirname "$0")/lib/isolate.sh"
 set -euo pipefail
 : "${PACSIFT:?}" "${PACSIFT_BUILD_DIR:?}"
 work=$(mktemp -d)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The -z command: run on each finished file, never on the one still open at
 # the end; a command that cannot run does not stop the capture.
+. "$(dirname "$0")/lib/isolate.sh"
 set -euo pipefail
 : "${PACSIFT:?}" "${PACSIFT_SOURCE_DIR:?}"
 "$PACSIFT" --version >/dev/null 2>&1 || { echo "pacsift --version fails"; exit 77; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Size rotation of a read capture: -C alone, with -W wrapping and with -W
 # padding to two digits; the over-long name refusal.
+. "$(dirname "$0")/lib/isolate.sh"
 set -euo pipefail
 : "${PACSIFT:?}" "${PACSIFT_SOURCE_DIR:?}"
 "$PACSIFT" --version >/dev/null 2>&1 || { echo "pacsift --version fails"; exit 77; }

@@ -2,6 +2,7 @@
 # Cisco HDLC, SLIP, BSD/OS SLIP, token ring and FDDI captures, generated
 # here as pcap files (these links cannot be brought up on this host), are
 # printed by the real binary with and without -e.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 
 : "${PACSIFT:?}"

@@ -3,6 +3,7 @@
 # beacons and probe responses, a radiotap frame with its FCS, data frames in
 # the four DS directions carrying IP, an RTS and an ACK, a deauthentication,
 # and the same beacon behind Prism and AVS headers.
+. "$(dirname "$0")/lib/isolate.sh"
 set -u
 
 : "${PACSIFT:?}"
