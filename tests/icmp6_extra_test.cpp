@@ -225,10 +225,16 @@ TEST(Icmp6ExtraTest, NodeInformationQuery)
 TEST(Icmp6ExtraTest, NodeInformationReply)
 {
     const std::string r = "ICMP6, who-are-you reply node information reply (";
-    bytes addrs = cat({s1, be32(30), s2, be32(0xffffffff)});
+    // Each entry is the TTL, then the address (RFC 4620 6.3).
+    bytes addrs = cat({be32(30), s1, be32(0xffffffff), s2});
     run_cases({
         {"node addresses", ni(140, 0, 3, 0x23, addrs), "-n", all,
          r + "node addresses 2001:db8::1(30) 2001:db8::2(-1) [GAT]), length 56"},
+        // A two-address reply byte for byte (checksum zeroed; the frame sets it).
+        {"node addresses, message bytes",
+         from_hex("8c0000000003002301020304050607080000001e"
+                  "20010db8000000000000000000000001ffffffff20010db8000000000000000000000002"),
+         "-v -n", all, r + "success, node addresses 2001:db8::1(30) 2001:db8::2(-1) [GAT])"},
         {"success at -v", ni(140, 0, 0, 0), "-v -n", all, r + "success, noop)"},
         {"refused", ni(140, 1, 2, 0), "-n", all, r + "refused), length 16"},
         {"unknown with data", ni(140, 2, 2, 0, be32(0)), "-v -n", all, r + "unknown, invalid length)"},
@@ -273,11 +279,12 @@ TEST(Icmp6ExtraTest, NodeInformationNameWalk)
 }
 
 // Router renumbering: header, match-prefix part, use-prefix parts.
+// RFC 2894 3.1: the segment number at byte 8, the flags at byte 9.
 bytes rr_header(unsigned code, uint32_t seq, unsigned flags, unsigned seg, unsigned maxdelay, uint32_t rsvd = 0)
 {
     bytes b;
-    put8(b, flags);
     put8(b, seg);
+    put8(b, flags);
     put16(b, maxdelay);
     put32(b, rsvd);
     return icmp6(138, code, seq, b);
@@ -315,6 +322,16 @@ TEST(Icmp6ExtraTest, RouterRenumbering)
          rr + "router renum: command, seq=7 match(add,2001:db8:1::/48) use(VP,2001:db8:2::/64/48) "
               "use(2001:db8:1::/56/0), length 104"},
         {"command at -v", command, "-v -n", all,
+         rr + "router renum: command, seq=7[TAP,seg=3,maxdelay=100] match(add,ord=5,min=48,max=64,"
+              "2001:db8:1::/48) use(VP,mask=0x40,raflags=0x80,vltime=infty,pltime=3600,2001:db8:2::/64/48) "
+              "use(mask=0x0,raflags=0x0,vltime=86400,pltime=infty,2001:db8:1::/56/0)"},
+        // A command with segment 3, flags T, A and P and two use parts, byte for
+        // byte (checksum zeroed; the frame sets it).
+        {"command bytes at -v",
+         from_hex("8a0000000000000703a8006400000000010b0530304000"
+                  "0020010db800010000000000000000000040304080ffffffff00000e10c000000020010db80002"
+                  "000000000000000000003800000000015180ffffffff0000000020010db8000100000000000000000000"),
+         "-v -n", all,
          rr + "router renum: command, seq=7[TAP,seg=3,maxdelay=100] match(add,ord=5,min=48,max=64,"
               "2001:db8:1::/48) use(VP,mask=0x40,raflags=0x80,vltime=infty,pltime=3600,2001:db8:2::/64/48) "
               "use(mask=0x0,raflags=0x0,vltime=86400,pltime=infty,2001:db8:1::/56/0)"},

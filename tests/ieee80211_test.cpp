@@ -274,13 +274,17 @@ TEST(Ieee80211, Radiotap)
     const bytes mcs = radiotap({0x80000}, from_hex("07 00 07"));
     const bytes mcs40 = radiotap({0x80000}, from_hex("3f 75 0f"));
     const bytes xchannel = radiotap({0x40008}, from_hex("9e09 1400 40010200 6c14 03 14"));
-    const bytes misc = radiotap({0x3fd0}, from_hex("0203 f1 00 1000 2000 05 f6 01 07 08"));
+    const bytes misc = radiotap({0x3fd0}, from_hex("0203 f1 00 1000 2000 0500 f6 01 07 08"));
+    // Flags, rate 6 Mb/s, channel 2437, dB TX attenuation 3 (16 bits), TX
+    // power 20 dBm, antenna 1: a transmit header as a driver reports it.
+    const bytes tx_report = from_hex("00 00 1200 0e0e0000 00 0c 8509 a000 0300 14 01");
     const bytes second_bitmap = radiotap({0x80000006, 0x00000001}, from_hex("04 16"));
     const bytes vendor = radiotap({0x40000004}, from_hex("02 00 001122 00 0200 aabb"));
     const bytes short_fields = radiotap({0x0000000d}, from_hex("00000000"));
     const bytes frame = beacon(0x0001);
     const std::string beacon_text = "Beacon (test) [1.0* 2.0* 5.5* 11.0* Mbit] ESS CH: 6";
     const std::string typical_text = "54.0 Mb/s 2437 MHz 11b -40dB signal " + beacon_text;
+    const std::string tx_report_text = "6.0 Mb/s 2437 MHz 11b -3dB tx power 20dBm tx power antenna 1 " + beacon_text;
     const bytes fcs_frame = cat(cat(with_fcs, frame), from_hex("de ad be ef"));
     const row rows[] = {
         {"typical field set", dlt_radiotap, cat(typical, frame), "-n", typical_text.c_str()},
@@ -298,6 +302,8 @@ TEST(Ieee80211, Radiotap)
         {"FHSS, noise, quality, attenuation, power, antenna, dB fields", dlt_radiotap,
          cat(misc, mac_header(0x0090)), "-n",
          "fhset 2 fhpat 3 -15dB noise 16 sq -32 tx power -5dB tx power -10dBm tx power antenna 1 7dB signal 8dB noise ATIM"},
+        {"dB TX attenuation is 16 bits", dlt_radiotap, cat(tx_report, frame), "-n",
+         tx_report_text.c_str()},
         {"second bitmap ends the walk", dlt_radiotap, cat(second_bitmap, mac_header(0x0090)), "-n",
          "wep 11.0 Mb/s [bit 31] ATIM"},
         {"vendor namespace skipped", dlt_radiotap, cat(vendor, mac_header(0x0090)), "-n", "1.0 Mb/s ATIM"},

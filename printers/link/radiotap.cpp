@@ -283,8 +283,9 @@ bool print_radiotap_field(dissect_context *ctx, field_unpacker *u, unsigned bit,
         break;
     }
     case rt_db_tx_attenuation: {
-        uint8_t v;
-        if ((rc = unpacker_u8(u, &v)) == 0)
+        // A 16-bit field on a 2-byte boundary, like the other attenuation.
+        uint16_t v;
+        if ((rc = unpacker_u16(u, &v)) == 0)
             PRINT("%ddB tx power ", -int(v));
         break;
     }

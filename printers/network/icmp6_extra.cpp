@@ -10,10 +10,11 @@
 //   MLDv2 report: record count (6-7), records from 8: type, aux length,
 //     source count (2-3), group (4-19), sources.
 //   Node information: code (1), query type (4-5), flags (6-7), nonce
-//     (8-15), data from 16.
-//   Router renumbering: sequence (4-7), flags (8), segment (9), max delay
-//     (10-11), reserved (12-15); match-prefix part from 16 (24 bytes), then
-//     use-prefix parts of 32 bytes from 40.
+//     (8-15), data from 16; a node-addresses reply holds entries of a
+//     32-bit TTL followed by the address.
+//   Router renumbering (RFC 2894 3.1): sequence (4-7), segment (8), flags
+//     (9), max delay (10-11), reserved (12-15); match-prefix part from 16
+//     (24 bytes), then use-prefix parts of 32 bytes from 40.
 //   RPL: DIO instance (4), version (5), rank (6-7), G/MOP/preference (8),
 //     DTSN (9), flags (10), DODAG id (12-27), options from 28; DAO instance
 //     (4), K/D flags (5), sequence (7), DODAG id (8-23) with D; DAO-ACK
@@ -248,8 +249,9 @@ void print_ni_reply(dissect_context *ctx, const uint8_t *p, unsigned length)
         break;
     case 3:
         PRINT("node addresses");
+        // RFC 4620 6.3: each entry is a 32-bit TTL followed by its address.
         for (size_t i = 16; i + 20 <= captured; i += 20)
-            PRINT(" %s(%d)", ipv6_to_name(ctx, get_span(p + i, 16)), int32_t(get_be32(p + i + 16)));
+            PRINT(" %s(%d)", ipv6_to_name(ctx, get_span(p + i + 4, 16)), int32_t(get_be32(p + i)));
         if (flags != 0)
             print_nodeaddr_flags(ctx, flags, true);
         break;
@@ -438,12 +440,12 @@ void print_router_renum(dissect_context *ctx, const uint8_t *p, unsigned)
     PRINT(", seq=%u", get_be32(p + 4));
 
     if (ctx->verbose >= 1) {
-        const uint8_t flags = get_u8(p + 8);
+        const uint8_t flags = get_u8(p + 9);
         PRINT("[");
         if (flags != 0)
             PRINT("%s%s%s%s%s,", (flags & 0x80) ? "T" : "", (flags & 0x40) ? "R" : "", (flags & 0x20) ? "A" : "",
                   (flags & 0x10) ? "S" : "", (flags & 0x08) ? "P" : "");
-        PRINT("seg=%u,", get_u8(p + 9));
+        PRINT("seg=%u,", get_u8(p + 8));
         PRINT("maxdelay=%u", get_be16(p + 10));
         if (const uint32_t rsvd = get_be32(p + 12); rsvd != 0)
             PRINT("rsvd=0x%x", rsvd);
