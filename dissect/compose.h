@@ -4,10 +4,22 @@
 // literal, a number, ...) can put them into a composer on its stack and
 // hand the whole run to print_callback in one call, instead of one
 // formatted call per piece: the text is the same, only printed a little
-// later.  So a composer must be flushed before anything else prints (a
-// PRINT of the printer's own, or a call into another printer), and before
-// the printer returns.  Composed text never holds a NUL byte (packet bytes
-// go in through compose_counted_string, which shows a NUL as "^@").
+// later.  The rules:
+//
+//   - the composer is flushed (compose_flush) before anything else prints:
+//     a PRINT of the printer's own, print_text, or a call into another
+//     printer.  The checked build aborts when PRINT or print_text is called
+//     while a composer on the stack still holds text;
+//   - what is left when the composer goes out of scope is printed then, so
+//     a return after the last piece needs no flush of its own;
+//   - composed text never holds a NUL byte (packet bytes go in through
+//     compose_counted_string, which shows a NUL as "^@").
+//
+//     composer c(ctx);
+//     compose_literal(c, "Flags [");
+//     ...
+//     compose_flush(c);           // before PRINT
+//     PRINT(" [bad hdr length %u]", n);
 #pragma once
 
 #include "dissect/digits.h"
@@ -37,12 +49,42 @@ constexpr size_t COMPOSER_SIZE = 480;
 // calls out.
 #define COMPOSE_INLINE inline __attribute__((always_inline))
 
+#ifdef PACSIFT_CHECKED
+struct composer;
+// The composers alive on the stack, innermost first, for the print-order
+// check.
+extern composer *live_composers;
+#endif
+
 struct composer {
     dissect_context *ctx;
     char *d;
+#ifdef PACSIFT_CHECKED
+    composer *outer;
+#endif
     char text[COMPOSER_SIZE];
+
+    // The text is left uninitialised: only [text, d) is ever read.
+    composer() : ctx(nullptr), d(text) { enter(); }
+    explicit composer(dissect_context *c) : ctx(c), d(text) { enter(); }
+    // Prints what is left.
+    ~composer();
+    composer(const composer &) = delete;
+    composer &operator=(const composer &) = delete;
+
+    bool holds_text() const { return d != text; }
+
+private:
+    void enter()
+    {
+#ifdef PACSIFT_CHECKED
+        outer = live_composers;
+        live_composers = this;
+#endif
+    }
 };
 
+// Starts over on ctx (a composer made without a context gets it here).
 COMPOSE_INLINE void compose_begin(composer &c, dissect_context *ctx)
 {
     c.ctx = ctx;
@@ -52,8 +94,18 @@ COMPOSE_INLINE void compose_begin(composer &c, dissect_context *ctx)
 // Prints what was composed and starts over.
 __attribute__((noinline)) inline void compose_print(composer &c)
 {
-    print_text(c.ctx, c.text, size_t(c.d - c.text));
+    size_t n = size_t(c.d - c.text);
     c.d = c.text;
+    write_text(c.ctx, c.text, n);
+}
+
+COMPOSE_INLINE composer::~composer()
+{
+    if (d != text)
+        compose_print(*this);
+#ifdef PACSIFT_CHECKED
+    live_composers = outer;
+#endif
 }
 
 COMPOSE_INLINE void compose_flush(composer &c)
@@ -107,7 +159,7 @@ __attribute__((noinline)) inline void compose_long(composer &c, const char *s, s
     if (n > COMPOSER_SIZE) {
         if (c.d != c.text)
             compose_print(c);
-        print_text(c.ctx, s, n);
+        write_text(c.ctx, s, n);
         return;
     }
     if (size_t(c.text + COMPOSER_SIZE - c.d) < n)

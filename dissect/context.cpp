@@ -623,6 +623,19 @@ void checked_read_fault(const char *reader, const uint8_t *p, size_t n)
             program_name, reader, n, p - c->packet_start, c->snapend - c->packet_start);
     abort();
 }
+
+composer *live_composers;
+
+void checked_print_order()
+{
+    for (const composer *c = live_composers; c != nullptr; c = c->outer) {
+        if (c->holds_text()) {
+            fprintf(stderr, "%s: checked print order fault: printed while a composer holds \"%.*s\"\n",
+                    program_name, int(c->d - c->text), c->text);
+            abort();
+        }
+    }
+}
 #endif
 
 // ---------------------------------------------------------------------------

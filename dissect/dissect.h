@@ -78,7 +78,15 @@ enum packet_type_value : int32_t {
 };
 
 // Printers name their context `ctx`; PRINT writes through its print callback.
-#define PRINT(...) ctx->print_callback(ctx, __VA_ARGS__)
+// The checked build first verifies that no composer (dissect/compose.h) on
+// the stack holds text that would then come out after this.
+#ifdef PACSIFT_CHECKED
+void checked_print_order();
+#define PACSIFT_CHECK_PRINT() checked_print_order()
+#else
+#define PACSIFT_CHECK_PRINT() ((void)0)
+#endif
+#define PRINT(...) (PACSIFT_CHECK_PRINT(), ctx->print_callback(ctx, __VA_ARGS__))
 
 // ---------------------------------------------------------------------------
 // Reading packet bytes.
@@ -221,13 +229,19 @@ void context_default_print(dissect_context *ctx, const uint8_t *bytes, unsigned 
 void output_write(const char *text, size_t n);
 // Prints n bytes of text holding no NUL, as PRINT("%.*s", n, text) would:
 // straight into the buffer when the print callback is context_print, else
-// through the callback.
-inline void print_text(dissect_context *ctx, const char *text, size_t n)
+// through the callback.  write_text is the composer's own flush (not
+// checked against composers holding text).
+inline void write_text(dissect_context *ctx, const char *text, size_t n)
 {
     if (ctx->print_callback == context_print)
         output_write(text, n);
     else
         ctx->print_callback(ctx, "%.*s", int(n), text);
+}
+inline void print_text(dissect_context *ctx, const char *text, size_t n)
+{
+    PACSIFT_CHECK_PRINT();
+    write_text(ctx, text, n);
 }
 // A string literal, as PRINT of it would print it.
 template <size_t N>

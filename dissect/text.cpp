@@ -18,8 +18,7 @@ namespace {
 // Collects printable text and hands it to the print callback in blocks.
 struct text_out {
     composer c;
-    explicit text_out(dissect_context *ctx) { compose_begin(c, ctx); }
-    ~text_out() { compose_flush(c); }
+    explicit text_out(dissect_context *ctx) : c(ctx) {}
 };
 
 inline void put_visible(composer &c, uint8_t ch)

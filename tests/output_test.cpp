@@ -110,3 +110,45 @@ TEST(Composer, SameTextAsTheFormatter)
         EXPECT_EQ(take(), expect) << "round " << round;
     }
 }
+
+// What a composer still holds comes out when it leaves its scope (an early
+// return needs no flush); printing past held text is stopped in the checked
+// build, since the text would come out in the wrong order.
+TEST(Composer, FlushedByItsScopeAndCheckedAgainstPrint)
+{
+    static dissect_context context{};
+    init_dissect_context(&context);
+    dissect_context *ctx = &context;
+    take();
+    {
+        composer c(ctx);
+        compose_literal(c, "a > b: ");
+        compose_unsigned(c, 42);
+    }
+    EXPECT_EQ(take(), "a > b: 42");
+    {
+        composer c(ctx);
+        compose_literal(c, "held");
+        compose_flush(c);
+        PRINT(" then printed");
+    }
+    EXPECT_EQ(take(), "held then printed");
+#ifdef PACSIFT_CHECKED
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            composer c(ctx);
+            compose_literal(c, "held");
+            PRINT("x");
+        },
+        "printed while a composer holds \"held\"");
+    EXPECT_DEATH(
+        {
+            composer c(ctx);
+            compose_literal(c, "held");
+            print_literal(ctx, "x");
+        },
+        "checked print order fault");
+#endif
+    take();
+}

@@ -454,8 +454,7 @@ const uint8_t *compose_dns_name(composer &c, const uint8_t *cp, const uint8_t *m
 
 const uint8_t *print_dns_name(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg)
 {
-    composer c;
-    compose_begin(c, ctx);
+    composer c(ctx);
     const uint8_t *end = compose_dns_name(c, cp, msg);
     compose_flush(c);
     return end;
@@ -550,8 +549,7 @@ const uint8_t *compose_dns_rr(composer &c, const uint8_t *cp, const uint8_t *msg
 
 const uint8_t *print_dns_question(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)
 {
-    composer c;
-    compose_begin(c, ctx);
+    composer c(ctx);
     const uint8_t *end = compose_dns_question(c, cp, msg, multicast);
     compose_flush(c);
     return end;
@@ -559,8 +557,7 @@ const uint8_t *print_dns_question(dissect_context *ctx, const uint8_t *cp, const
 
 const uint8_t *print_dns_rr(dissect_context *ctx, const uint8_t *cp, const uint8_t *msg, int multicast)
 {
-    composer c;
-    compose_begin(c, ctx);
+    composer c(ctx);
     const uint8_t *end = compose_dns_rr(c, cp, msg, multicast);
     compose_flush(c);
     return end;
@@ -583,8 +580,7 @@ void print_dns(dissect_context *ctx, const uint8_t *msg, unsigned length, int mu
 
     // The message is composed and printed in one piece; the composer is
     // flushed wherever something else prints.
-    composer c;
-    compose_begin(c, ctx);
+    composer c(ctx);
     auto truncated = [&c] {
         compose_literal(c, "[|domain]");
         compose_flush(c);

@@ -221,8 +221,7 @@ void print_ether_header_line(dissect_context *ctx, const uint8_t *p, unsigned fr
 {
     if (encap != nullptr)
         encap(ctx, encap_arg);
-    composer c;
-    compose_begin(c, ctx);
+    composer c(ctx);
     compose_mac48_name(c, get_span(p + 6, 6));
     compose_literal(c, " > ");
     compose_mac48_name(c, get_span(p, 6));

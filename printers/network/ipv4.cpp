@@ -279,8 +279,7 @@ void print_ipv4_verbose(dissect_context *ctx, const uint8_t *p, unsigned hlen, u
     }
     bool plain_end = hlen == 20 && sum == 0;
 
-    composer c;
-    compose_begin(c, ctx);
+    composer c(ctx);
     compose_literal(c, "(tos 0x");
     compose_hex(c, tos, 0);
     compose_text(c, ecn);
@@ -627,8 +626,7 @@ void print_ipv4(dissect_context *ctx, const uint8_t *p, unsigned length)
         st.payload = p + hlen;
         st.next_protocol = uint8_t(protocol);
         if (protocol != 6 && protocol != 17 && protocol != 132 && protocol != 33) {
-            composer c;
-            compose_begin(c, ctx);
+            composer c(ctx);
             compose_ipv4_name(c, get_span(p + 12, 4));
             compose_literal(c, " > ");
             compose_ipv4_name(c, get_span(p + 16, 4));

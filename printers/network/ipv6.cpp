@@ -536,8 +536,7 @@ void print_ipv6(dissect_context *ctx, const uint8_t *p, unsigned length)
         w.p += w.advance;
         w.length -= w.advance;
         if (w.p == p + 40 && w.next != 6 && w.next != 17 && w.next != 33 && w.next != 132) {
-            composer c;
-            compose_begin(c, ctx);
+            composer c(ctx);
             compose_ipv6_name(c, get_span(p + 8, 16));
             compose_literal(c, " > ");
             compose_ipv6_name(c, get_span(p + 24, 16));

@@ -804,9 +804,9 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     uint16_t dport = get_be16(p + 2);
 
     // The segment's line up to its length is composed and printed in one
-    // piece; the composer is flushed before anything else prints.
-    composer c;
-    compose_begin(c, ctx);
+    // piece; the composer is flushed before anything else prints, and
+    // prints what it holds when a return leaves its scope.
+    composer c(ctx);
     uint8_t carried_by = get_u8(ip_header + (ip6 ? 6 : 9));
     if (carried_by == 6) {
         // Looked up in the order printed (a resolver is asked in that order).
@@ -835,7 +835,6 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     // The data offset lies in byte 12: without it nothing more is known.
     if (!bytes_available(ctx, p + 12, 1)) {
         compose_literal(c, "[|tcp]");
-        compose_flush(c);
         return;
     }
     unsigned header_len = unsigned(get_u8(p + 12) >> 4) * 4;
@@ -847,7 +846,6 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     }
     if (!bytes_available(ctx, p, 20)) {
         compose_literal(c, "[|tcp]");
-        compose_flush(c);
         return;
     }
 

@@ -423,8 +423,7 @@ void print_udp_endpoints(dissect_context *ctx, const uint8_t *ip, int src_port, 
     const uint8_t *dst = src + address_length;
     if (bytes_available(ctx, protocol, 1) && get_u8(protocol) == IPPROTO_UDP_NUMBER &&
         bytes_available(ctx, src, 2 * address_length)) {
-        composer c;
-        compose_begin(c, ctx);
+        composer c(ctx);
         bool ports = src_port != -1;
         // Both addresses are looked up before the ports (a resolver is
         // asked in that order); with -n they are composed in numeric form.
