@@ -49,3 +49,10 @@ char *read_filter_file(const char *path);
 
 void print_version();
 void print_usage();
+
+// The parser's own tables, for checks that the manual and the usage text
+// name every option: the short-option string of getopt_long and the long
+// options, ended by an entry whose name is null.
+struct option;
+const char *short_option_string();
+const option *long_option_table();

@@ -128,6 +128,16 @@ char *copy_text(const char *text)
 
 } // namespace
 
+const char *short_option_string()
+{
+    return short_options;
+}
+
+const option *long_option_table()
+{
+    return long_options;
+}
+
 void init_driver_options(driver_options *opts)
 {
     *opts = driver_options{};

@@ -15,6 +15,8 @@ packages=(
   dnsmasq dnsutils                   # live DNS test: a small zone served and queried
   netbase bsdutils                   # services and protocols databases; logger for the syslog test
   libcap2-bin util-linux passwd      # setcap, setpriv, useradd: capture by an unprivileged user
+  mandoc groff-base man-db           # manual page lint and rendering
+  bash-completion                    # the completion test with the package's helpers
 )
 
 missing=()
