@@ -17,6 +17,9 @@ packages=(
   libcap2-bin util-linux passwd      # setcap, setpriv, useradd: capture by an unprivileged user
   mandoc groff-base man-db           # manual page lint and rendering
   bash-completion                    # the completion test with the package's helpers
+  lldpd                              # live LLDP test: a real agent advertising on a veth
+  linuxptp                           # live PTP test: ptp4l over UDP and layer 2 on a veth
+  hostapd wpasupplicant              # live EAPOL test: 802.1X on a wired link
 )
 
 missing=()
