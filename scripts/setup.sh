@@ -20,6 +20,7 @@ packages=(
   lldpd                              # live LLDP test: a real agent advertising on a veth
   linuxptp                           # live PTP test: ptp4l over UDP and layer 2 on a veth
   hostapd wpasupplicant              # live EAPOL test: 802.1X on a wired link
+  bird2                              # live OSPFv3 test: two routers forming an adjacency
 )
 
 missing=()

@@ -157,7 +157,7 @@ bool v6_mobility(dissect_context *ctx, ipv6_walk *w)
 
 bool v6_ospf6(dissect_context *ctx, ipv6_walk *w)
 {
-    print_ospf6(ctx, w->p, remaining(w));
+    print_ospf6(ctx, w->p, remaining(w), w->ip6);
     return false;
 }
 
