@@ -16,6 +16,7 @@
 #include "crypto/esp.h"
 
 #include <arpa/inet.h>
+#include <sys/stat.h>
 #include <openssl/objects.h>
 
 #include <cctype>
@@ -170,22 +171,59 @@ void release_esp_secrets()
 
 namespace {
 
+// A secrets file that cannot be read ends the run with status 3, after the
+// text printed so far.
+[[noreturn]] void unreadable_secrets(const char *name, int error)
+{
+    flush_output();
+    fprintf(stderr, "%s: %s\n", name, strerror(error));
+    exit(3);
+}
+
 void parse_sa_file(dissect_context *ctx, const char *name)
 {
     FILE *f = fopen(name, "r");
-    if (f == nullptr) {
-        perror(name);
-        exit(3);
-    }
+    if (f == nullptr)
+        unreadable_secrets(name, errno);
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0)
+        unreadable_secrets(name, errno);
+    if (S_ISDIR(st.st_mode))
+        unreadable_secrets(name, EISDIR);
+    // Keys deserve the care ssh asks for its private keys.
+    if ((st.st_mode & (S_IRGRP | S_IROTH)) != 0)
+        ctx->warning_callback(ctx, "secrets file %s is readable by group or others (mode %04o)", name,
+                              unsigned(st.st_mode & 07777));
+    // Lines of at most 1022 characters; a longer one is skipped whole (its
+    // text is never shown: it may hold a key).
     char line[1023];
     unsigned lineno = 0;
+    bool skipping = false;
     while (fgets(line, sizeof line, f) != nullptr) {
+        size_t n = strlen(line);
+        bool ended = n != 0 && line[n - 1] == '\n';
+        if (skipping) {
+            skipping = !ended;
+            continue;
+        }
         ++lineno;
+        if (!ended && n == sizeof line - 1) {
+            int c = getc(f);
+            if (c != '\n' && c != EOF) {
+                ungetc(c, f);
+                ctx->warning_callback(ctx, "%s:%u: line longer than %u characters ignored", name, lineno,
+                                      unsigned(sizeof line - 1));
+                skipping = true;
+                continue;
+            }
+        }
         line[strcspn(line, "\n")] = '\0';
         if (line[0] == '\0' || line[0] == '#')
             continue;
         parse_sa_line(ctx, line, name, lineno);
     }
+    if (ferror(f))
+        unreadable_secrets(name, errno);
     fclose(f);
 }
 
@@ -235,19 +273,26 @@ void parse_ikev2_line(dissect_context *ctx, char *rest, const char *file, unsign
 }
 
 // Decrypts [data, end) in place with the association's cipher and the IV
-// at iv.
-void decrypt_in_place(dissect_context *ctx, const security_association *sa, const uint8_t *iv,
+// at iv; false when the cipher cannot be set up.  A cipher that libcrypto
+// names but whose provider is not loaded (DES and other legacy ciphers
+// under OpenSSL 3) fails here, and a context left uninitialised must never
+// reach EVP_Cipher.
+bool decrypt_in_place(dissect_context *ctx, const security_association *sa, const uint8_t *iv,
                       const uint8_t *data, const uint8_t *end)
 {
     EVP_CIPHER_CTX *c = cipher_context();
     if (c == nullptr)
-        return;
-    if (EVP_CipherInit(c, sa->cipher, sa->secret, nullptr, 0) < 0)
+        return false;
+    if (EVP_CipherInit(c, sa->cipher, sa->secret, nullptr, 0) <= 0 ||
+        EVP_CipherInit(c, nullptr, nullptr, iv, 0) <= 0) {
         ctx->warning_callback(ctx, "espkey init failed");
-    EVP_CipherInit(c, nullptr, nullptr, iv, 0);
+        EVP_CIPHER_CTX_reset(c);
+        return false;
+    }
     auto *buf = const_cast<uint8_t *>(data);
     EVP_Cipher(c, buf, buf, unsigned(end - data));
     EVP_CIPHER_CTX_reset(c);
+    return true;
 }
 
 } // namespace
@@ -395,7 +440,8 @@ int print_esp(dissect_context *ctx, const uint8_t *bp, unsigned length, const ui
     int advance = 8;
     if (sa->cipher != nullptr) {
         const uint8_t *iv = get_span(bp + 8, ivlen);
-        decrypt_in_place(ctx, sa, iv, bp + 8 + ivlen, end);
+        if (!decrypt_in_place(ctx, sa, iv, bp + 8 + ivlen, end))
+            return -1;
         advance = int(8 + ivlen);
     }
     unsigned pad = get_u8(end - 2);
@@ -427,7 +473,8 @@ int decrypt_ikev2_payload(dissect_context *ctx, int initiator, const uint8_t spi
     const uint8_t *data = buf + sa->ivlen;
     if (end <= data || !bytes_available(ctx, buf, size_t(end - buf)))
         return 0;
-    decrypt_in_place(ctx, sa, get_span(buf, unsigned(sa->ivlen)), data, end);
+    if (!decrypt_in_place(ctx, sa, get_span(buf, unsigned(sa->ivlen)), data, end))
+        return 0;
     ctx->packet_start = data;
     ctx->snapend = end;
     return 1;

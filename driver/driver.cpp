@@ -441,6 +441,10 @@ packet_handler bind_handler(dissect_context *ctx, const driver_options *opts)
         select_link_printer(&binding, pcap_datalink(capture_handle));
         return {print_prefetched, reinterpret_cast<u_char *>(&binding)};
     }
+    if (ctx->rotate_seconds != 0 && !pattern_has_time_conversion(opts->output_file))
+        report_warning("-G given but the file name %s has no time conversion: each rotation overwrites the "
+                       "previous file",
+                       opts->output_file);
     char *name = static_cast<char *>(malloc(savefile_name_max + 1));
     if (name == nullptr)
         report_error("malloc of dumpinfo.CurrentFileName");
@@ -547,6 +551,9 @@ int pacsift_main(int argc, char **argv)
     static dissect_context context;
     dissect_context *ctx = &context;
     init_dissect_context(ctx);
+    // Whatever ends the run (a fatal error, the secrets file's status 3,
+    // the -W file limit), the text printed so far goes out first.
+    atexit(flush_output);
     savefile_context = ctx;
     if (argc > 0 && argv[0] != nullptr) {
         const char *slash = strrchr(argv[0], '/');

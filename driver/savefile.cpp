@@ -57,6 +57,21 @@ void Makefilename(char *buffer, const char *pattern, int number, int digits)
     free(work);
 }
 
+bool pattern_has_time_conversion(const char *pattern)
+{
+    // Two times that differ in every broken-down field: a pattern whose
+    // expansion is the same for both names the same file at every rotation.
+    struct tm a{}, b{};
+    a.tm_year = 101; a.tm_mon = 1; a.tm_mday = 3; a.tm_hour = 4; a.tm_min = 5; a.tm_sec = 6;
+    a.tm_wday = 6; a.tm_yday = 33;
+    b.tm_year = 112; b.tm_mon = 10; b.tm_mday = 12; b.tm_hour = 13; b.tm_min = 14; b.tm_sec = 15;
+    b.tm_wday = 1; b.tm_yday = 316;
+    static char x[savefile_name_max + 1], y[savefile_name_max + 1];
+    size_t nx = strftime(x, savefile_name_max, pattern, &a);
+    size_t ny = strftime(y, savefile_name_max, pattern, &b);
+    return nx != ny || memcmp(x, y, nx) != 0;
+}
+
 static void handler_done()
 {
     handler_depth = handler_depth - 1;

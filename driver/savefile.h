@@ -18,6 +18,8 @@ extern const char *rotate_command;
 // The context whose rotation fields the handlers update.
 extern dissect_context *savefile_context;
 
+// Whether the -G expansion of pattern depends on the time at all.
+bool pattern_has_time_conversion(const char *pattern);
 void Makefilename(char *buffer, const char *pattern, int number, int digits);
 // Handler over a pcap_dumper_t* user pointer.
 void dump_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes);

@@ -88,3 +88,5 @@ void print_sip(dissect_context *ctx, const uint8_t *p, unsigned length);
 
 // Drops the TCP connection tables (tests start each case afresh).
 void reset_tcp_state();
+// The probe runs of the IPv4 or IPv6 connection table.
+struct probe_stats tcp_connection_probes(bool ipv6);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -231,6 +233,11 @@ TEST(Esp, NotDecrypted)
     // than decrypted with a negative length.
     bytes tiny = frame4(bytes(e.begin(), e.begin() + 12));
     EXPECT_EQ(print_with_secrets(tiny, "aes128:k"), "IP 10.0.0.1 > 10.0.0.2: ESP(spi=0x00001000,seq=0x1), length 12");
+    // A cipher libcrypto knows by name but cannot set up (single DES lives
+    // in OpenSSL 3's legacy provider, not loaded): a warning, no decryption.
+    EXPECT_EQ(print_with_secrets(frame4(e), "des-cbc:8bytekey"),
+              "IP 10.0.0.1 > 10.0.0.2: ESP(spi=0x00001000,seq=0x1), length 40");
+    EXPECT_EQ(warnings, "espkey init failed\n");
 }
 
 TEST(Esp, ParsesEntries)
@@ -306,6 +313,7 @@ std::string write_file(const char *name, const std::string &text)
     FILE *f = fopen(path.c_str(), "w");
     fputs(text.c_str(), f);
     fclose(f);
+    chmod(path.c_str(), 0600);   // as keys are kept
     return path;
 }
 

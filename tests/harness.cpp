@@ -201,6 +201,26 @@ std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &
     return texts;
 }
 
+void print_bulk(int dlt, const std::vector<bytes> &frames, const char *options)
+{
+    dissect_context *ctx = &harness_ctx;
+    apply_options(ctx, options);
+    reset_name_caches();
+    reset_tcp_state();
+    reset_timestamp_reference();
+    release_esp_secrets();
+    init_name_tables(ctx, 0, 0);
+    print_binding binding{ctx, lookup_link_printer(dlt)};
+    take_output();
+    for (const bytes &frame : frames) {
+        pcap_pkthdr h{};
+        h.ts.tv_sec = 1;
+        h.caplen = h.len = unsigned(frame.size());
+        print_one_packet(reinterpret_cast<u_char *>(&binding), &h, frame.data());
+        output_discard();
+    }
+}
+
 std::string print_packet(int dlt, const bytes &data, const char *options, unsigned caplen, unsigned wire_length)
 {
     test_packet tp;

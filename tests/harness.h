@@ -36,6 +36,11 @@ std::string print_packet(int dlt, const bytes &data, const char *options = "", u
 std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &packets,
                                        const char *options = "");
 
+// Prints many packets as print_packets does (state reset first), but
+// neither keeps their text nor adds them to the seed corpus: for tests that
+// measure what thousands of packets do to the tables.
+void print_bulk(int dlt, const std::vector<bytes> &frames, const char *options = "");
+
 // The shared context the harness prints with (options applied).
 dissect_context *harness_context();
 

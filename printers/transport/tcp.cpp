@@ -14,6 +14,7 @@
 
 #include "checksum/checksum.h"
 #include "dissect/compose.h"
+#include "dissect/keyed_hash.h"
 #include "crypto/signature.h"
 #include "names/names.h"
 #include "printers/application/bgp.h"
@@ -123,18 +124,37 @@ bool same_key(const tcp_conn_key<N> &a, const tcp_conn_key<N> &b)
     return a.ports == b.ports && memcmp(a.src, b.src, N) == 0 && memcmp(a.dst, b.dst, N) == 0;
 }
 
+// Keyed (dissect/keyed_hash.h): the 4-tuples come from the packets, and
+// with a hash anyone can compute, tuples that share one probe run are built
+// at will and growing the array never separates them.
 template <size_t N>
-uint32_t conn_hash(const tcp_conn_key<N> &key)
+uint64_t conn_hash(const tcp_conn_key<N> &key)
 {
-    uint32_t h = key.ports * 0x9e3779b1u;
-    for (size_t i = 0; i < N; i += 4) {
-        uint32_t a, b;
-        memcpy(&a, key.src + i, 4);
-        memcpy(&b, key.dst + i, 4);
-        h = (h ^ a) * 0x85ebca6bu;
-        h = (h ^ b) * 0xc2b2ae35u;
+    static_assert(sizeof key == 2 * N + 4, "the key has no padding to hash");
+    return keyed_hash(&key, sizeof key);
+}
+
+// The key hashed last and its hash: a segment's key is hashed once for the
+// prefetch hint and found again when the segment is printed.
+template <size_t N>
+struct hashed_key {
+    tcp_conn_key<N> key;
+    uint64_t hash;
+    bool valid;
+};
+template <size_t N>
+hashed_key<N> last_hashed;
+
+template <size_t N>
+uint64_t key_hash(const tcp_conn_key<N> &key)
+{
+    hashed_key<N> &m = last_hashed<N>;
+    if (!m.valid || !same_key(m.key, key)) {
+        m.key = key;
+        m.hash = conn_hash(key);
+        m.valid = true;
     }
-    return h ^ h >> 16;
+    return m.hash;
 }
 
 template <size_t N>
@@ -176,8 +196,9 @@ tcp_conn_entry<N> *find_connection(tcp_conn_table<N> *t, const tcp_conn_key<N> &
 {
     if (t->slots == nullptr)
         grow_table(t);
+    uint64_t hash = key_hash(key);
     for (;;) {
-        size_t i = conn_hash(key) & t->mask;
+        size_t i = hash & t->mask;
         for (;; i = (i + 1) & t->mask) {
             tcp_conn_entry<N> *e = &t->slots[i];
             if (e->in_use == 0)
@@ -767,13 +788,13 @@ void prefetch_tcp_connection(const uint8_t *src, const uint8_t *dst, unsigned al
             return;
         tcp_conn_key<16> key;
         make_conn_key(src, dst, sport, dport, &key);
-        __builtin_prefetch(&tcp_conns_v6.slots[conn_hash(key) & tcp_conns_v6.mask]);
+        __builtin_prefetch(&tcp_conns_v6.slots[key_hash(key) & tcp_conns_v6.mask]);
     } else {
         if (tcp_conns_v4.slots == nullptr)
             return;
         tcp_conn_key<4> key;
         make_conn_key(src, dst, sport, dport, &key);
-        __builtin_prefetch(&tcp_conns_v4.slots[conn_hash(key) & tcp_conns_v4.mask]);
+        __builtin_prefetch(&tcp_conns_v4.slots[key_hash(key) & tcp_conns_v4.mask]);
     }
 }
 
@@ -946,6 +967,27 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         return;
     }
     hand_off_payload(ctx, payload, payload_len, sport, dport, ip_header);
+}
+
+template <size_t N>
+probe_stats table_probes(const tcp_conn_table<N> &t)
+{
+    probe_stats s{};
+    for (size_t i = 0; t.slots != nullptr && i <= t.mask; ++i) {
+        if (t.slots[i].in_use == 0)
+            continue;
+        size_t n = ((i - (conn_hash(t.slots[i].key) & t.mask)) & t.mask) + 1;
+        ++s.keys;
+        s.probes += n;
+        if (n > s.longest)
+            s.longest = n;
+    }
+    return s;
+}
+
+probe_stats tcp_connection_probes(bool ipv6)
+{
+    return ipv6 ? table_probes(tcp_conns_v6) : table_probes(tcp_conns_v4);
 }
 
 void reset_tcp_state()
