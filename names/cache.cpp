@@ -3,14 +3,25 @@
 // services database and the text formatting run once per distinct value;
 // the returned text stays valid for the rest of the run.
 //
-// Each cache is an array of 4096 bucket head nodes.  A chain always ends in
-// an empty node (no link): a new key is stored in that end node and a fresh
-// empty node is linked behind it.  Nodes come from pools of 64-node blocks
-// and texts from a text arena; reset_name_caches() recycles both.
+// Keys that a packet supplies (IPv4, IPv6 and MAC addresses, byte strings,
+// SNAP protocol ids, NSAPs) live in open-addressed tables placed by the
+// keyed hash of dissect/keyed_hash.h: no capture can be crafted to crowd
+// its keys together, and each table doubles before it is half full, so a
+// look-up costs a probe or two however many keys a capture brings.  The
+// 16-bit values (ports, ethertypes, SAP types, DECnet addresses) index a
+// table of one entry per value.  Texts and key bytes live in a text arena;
+// the tables hold pointers into it, so the texts never move when a table
+// grows.  reset_name_caches() recycles all of it.
+//
+// With -n the IPv4, IPv6 and MAC texts (and the EUI-64 ones) are made per
+// call in a ring of buffers, with no cache at all: there is nothing to look
+// up, and a capture of millions of distinct addresses (a BGP table) costs
+// no memory.  Such a text lasts for the next text_ring_size calls.
 #include "names/names.h"
 
 #include "dissect/compose.h"
 #include "dissect/digits.h"
+#include "dissect/keyed_hash.h"
 
 #include <pcap/namedb.h>
 #include <netdb.h>
@@ -22,76 +33,22 @@
 #include <cstdlib>
 #include <cstring>
 
+uint64_t resolver_calls;
+
+bool resolver_host_lookup(const uint8_t *addr, int family, char *name, size_t size)
+{
+    const hostent *h = gethostbyaddr(addr, family == AF_INET6 ? 16 : 4, family);
+    if (h == nullptr || h->h_name == nullptr)
+        return false;
+    snprintf(name, size, "%s", h->h_name);
+    return true;
+}
+
+host_lookup_fn host_lookup = resolver_host_lookup;
+
 namespace {
 
-constexpr unsigned HASH_SIZE = 4096;
-// The address caches see far more distinct keys than the others (every
-// host of a busy link, or of a scan): they get more buckets and a hash over
-// the whole address, so that no address range shares one chain.
-// The port caches index one bucket per port; the other 16-bit keyed caches
-// (ethertypes, SAPs, DECnet addresses) see few keys and have 4096 buckets.
-constexpr unsigned NUMBER_HASH_SIZE = 65536;
-constexpr unsigned SMALL_NUMBER_HASH_SIZE = 4096;
-constexpr unsigned ADDR_HASH_BITS = 16;
-constexpr unsigned ADDR_HASH_SIZE = 1u << ADDR_HASH_BITS;
-
-inline unsigned addr_bucket(uint32_t key)
-{
-    return (key * 0x9e3779b1u) >> (32 - ADDR_HASH_BITS);
-}
-
-// Bucket of an IPv6 address: its four words folded into one key.
-inline unsigned ipv6_bucket(const uint8_t *addr)
-{
-    uint32_t w[4];
-    memcpy(w, addr, 16);
-    return addr_bucket(w[0] ^ w[1] * 31u ^ w[2] * 961u ^ w[3] * 29791u);
-}
-constexpr unsigned POOL_BLOCK = 64;
 constexpr char hex_digits[] = "0123456789abcdef";
-
-// Zeroed nodes handed out from blocks of 64; the blocks are kept for reuse
-// after a reset.
-template <typename Node>
-struct node_pool {
-    struct block {
-        block *next;
-        Node nodes[POOL_BLOCK];
-    };
-    const char *message;
-    block *first = nullptr;
-    block *current = nullptr;
-    unsigned used = POOL_BLOCK;
-
-    explicit constexpr node_pool(const char *what) : message(what) {}
-
-    Node *take()
-    {
-        if (used == POOL_BLOCK) {
-            block *b = current != nullptr ? current->next : first;
-            if (b == nullptr) {
-                b = static_cast<block *>(calloc(1, sizeof(block)));
-                if (b == nullptr)
-                    report_error("%s", message);
-                if (current != nullptr)
-                    current->next = b;
-                else
-                    first = b;
-            } else {
-                memset(b->nodes, 0, sizeof b->nodes);
-            }
-            current = b;
-            used = 0;
-        }
-        return &current->nodes[used++];
-    }
-
-    void recycle()
-    {
-        current = nullptr;
-        used = POOL_BLOCK;
-    }
-};
 
 // Storage for cached texts and key bytes: chunks that live until a reset.
 struct text_arena {
@@ -151,137 +108,168 @@ struct text_arena {
     }
 };
 
-// IPv4 addresses, ethertypes, SAP types, ports and DECnet addresses.
-struct hnamemem {
-    uint32_t addr;
-    const char *name;
-    hnamemem *nxt;
+
+text_arena texts;
+
+// An open-addressed table of (key, text) slots with linear probing; a slot
+// is free while its text is null.  K is a plain key (compared bytewise) or
+// a byte-string reference; traits give its hash and equality.
+template <typename K>
+struct plain_key_traits {
+    static uint64_t hash(const K &k) { return keyed_hash(&k, sizeof k); }
+    static bool equal(const K &a, const K &b) { return memcmp(&a, &b, sizeof a) == 0; }
 };
 
-struct h6namemem {
-    uint8_t addr[16];
-    const char *name;
-    h6namemem *nxt;
-};
-
-// MAC addresses: the 48 bits as one key.
-struct enamemem {
-    uint64_t key;
-    const char *name;
-    enamemem *nxt;
-};
-
-// Byte strings (EUI-64 and other link addresses): the text of an EUI-64
-// prints its bytes in reverse, so the key also holds which form it is.
-struct bsnamemem {
-    uint32_t length;
-    uint32_t reversed;
+// A key of bytes held elsewhere (in the arena once stored).
+struct byte_key {
     const uint8_t *bytes;
-    const char *name;
-    bsnamemem *nxt;
-};
-
-struct protoidmem {
-    uint32_t oui;
-    uint16_t type;
-    const char *name;
-    protoidmem *nxt;
-};
-
-struct nsapmem {
     uint32_t length;
-    const uint8_t *bytes;
-    const char *name;
-    nsapmem *nxt;
+    uint32_t reversed;      // EUI-64 texts print the bytes in reverse
 };
 
-hnamemem hnametable[ADDR_HASH_SIZE];
-h6namemem h6nametable[ADDR_HASH_SIZE];
-enamemem enametable[ADDR_HASH_SIZE];
-bsnamemem bytestringtable[HASH_SIZE];
-protoidmem protoidtable[HASH_SIZE];
-nsapmem nsaptable[HASH_SIZE];
-hnamemem eprototable[SMALL_NUMBER_HASH_SIZE];
-hnamemem ipxsaptable[SMALL_NUMBER_HASH_SIZE];
-hnamemem tporttable[NUMBER_HASH_SIZE];
-hnamemem uporttable[NUMBER_HASH_SIZE];
-hnamemem dnaddrtable[SMALL_NUMBER_HASH_SIZE];
-
-// The text of a bucket's first key kept beside it, so that the look-up
-// nearly every packet makes reads one table entry, not a node and then a
-// text elsewhere: the port tables have a bucket per port, and nearly every
-// IPv4 bucket holds one address.  A name too long to fit is read from the
-// node as before.  The texts live as long as the caches' own.  Each entry
-// is aligned so that it sits in one cache line.
-constexpr size_t inline_text_size = 16;
-
-struct inline_port_name {
-    char text[inline_text_size];    // "" until known
+struct byte_key_traits {
+    static uint64_t hash(const byte_key &k)
+    {
+        return keyed_hash(k.bytes, k.length) ^ (k.reversed != 0 ? 0x9e3779b97f4a7c15ull : 0);
+    }
+    static bool equal(const byte_key &a, const byte_key &b)
+    {
+        return a.length == b.length && a.reversed == b.reversed && memcmp(a.bytes, b.bytes, a.length) == 0;
+    }
 };
 
-struct alignas(32) inline_ipv4_name {
-    uint32_t addr;
-    uint32_t known;
-    char text[inline_text_size];
+constexpr size_t NAME_TABLE_INITIAL_SLOTS = 1024;
+
+template <typename K, typename Traits = plain_key_traits<K>>
+struct name_table {
+    struct slot {
+        K key;
+        const char *name;
+    };
+    const char *message;
+    slot *slots = nullptr;
+    size_t mask = 0;        // slot count - 1
+    size_t count = 0;
+
+    explicit constexpr name_table(const char *what) : message(what) {}
+
+    // The slot holding key, or the free slot where it would go.
+    slot *probe(const K &key, uint64_t hash)
+    {
+        if (slots == nullptr)
+            resize(NAME_TABLE_INITIAL_SLOTS);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            slot *s = &slots[i];
+            if (s->name == nullptr || Traits::equal(s->key, key))
+                return s;
+        }
+    }
+
+    const char *find(const K &key) { return probe(key, Traits::hash(key))->name; }
+
+    // Stores key with its text in the free slot s that probe() returned
+    // for it; the table grows first when it would be half full.
+    void insert(slot *s, const K &key, const char *name)
+    {
+        if (2 * (count + 1) > mask + 1) {
+            resize(2 * (mask + 1));
+            s = probe(key, Traits::hash(key));
+        }
+        s->key = key;
+        s->name = name;
+        ++count;
+    }
+
+    // Stores key's text, replacing the one it has.
+    void put(const K &key, const char *name)
+    {
+        slot *s = probe(key, Traits::hash(key));
+        if (s->name != nullptr)
+            s->name = name;
+        else
+            insert(s, key, name);
+    }
+
+    void resize(size_t n)
+    {
+        auto *fresh = static_cast<slot *>(alloc_large_table(n * sizeof(slot), message));
+        size_t fresh_mask = n - 1;
+        for (size_t i = 0; slots != nullptr && i <= mask; ++i) {
+            if (slots[i].name == nullptr)
+                continue;
+            size_t j = Traits::hash(slots[i].key) & fresh_mask;
+            while (fresh[j].name != nullptr)
+                j = (j + 1) & fresh_mask;
+            fresh[j] = slots[i];
+        }
+        if (slots != nullptr)
+            free_large_table(slots, (mask + 1) * sizeof(slot));
+        slots = fresh;
+        mask = fresh_mask;
+    }
+
+    void clear()
+    {
+        if (slots != nullptr)
+            free_large_table(slots, (mask + 1) * sizeof(slot));
+        slots = nullptr;
+        mask = 0;
+        count = 0;
+    }
+
+    probe_stats stats() const
+    {
+        probe_stats st{};
+        for (size_t i = 0; slots != nullptr && i <= mask; ++i) {
+            if (slots[i].name == nullptr)
+                continue;
+            size_t n = ((i - (Traits::hash(slots[i].key) & mask)) & mask) + 1;
+            ++st.keys;
+            st.probes += n;
+            if (n > st.longest)
+                st.longest = n;
+        }
+        return st;
+    }
 };
 
-struct alignas(64) inline_ipv6_name {
+struct ipv6_key {
     uint8_t addr[16];
-    uint8_t known;
-    char text[47];                  // INET6_ADDRSTRLEN and a spare byte
 };
 
-struct alignas(64) inline_mac_name {
-    uint64_t key;
-    uint64_t known;
-    char text[48];
-};
+name_table<uint32_t> ipv4_names("newhnamemem: calloc");
+name_table<ipv6_key> ipv6_names("newh6namemem: calloc");
+name_table<uint64_t> mac_names("lookup_emem: calloc");
+name_table<byte_key, byte_key_traits> bytestring_names("lookup_bytestring: calloc");
+name_table<uint64_t> protoid_names("lookup_protoid: calloc");
+name_table<byte_key, byte_key_traits> nsap_names("lookup_nsap: calloc");
 
-inline_port_name tport_inline[NUMBER_HASH_SIZE];
-inline_port_name uport_inline[NUMBER_HASH_SIZE];
-inline_ipv4_name hname_inline[ADDR_HASH_SIZE];
-inline_ipv6_name h6name_inline[ADDR_HASH_SIZE];
-inline_mac_name ename_inline[ADDR_HASH_SIZE];
+// The 16-bit keyed caches: one text pointer per value.
+using number_table = const char *[65536];
+number_table ethertype_texts;
+number_table ipx_sap_texts;
+number_table tcp_port_texts;
+number_table udp_port_texts;
+number_table decnet_texts;
+
 // Whether any MAC address has a name (from /etc/ethers or the built-in
 // ones); until then every MAC text is the numeric one with -n.
 bool mac_names_loaded;
-
-node_pool<hnamemem> hname_pool("newhnamemem: calloc");
-node_pool<h6namemem> h6name_pool("newh6namemem: calloc");
-node_pool<enamemem> ename_pool("lookup_emem: calloc");
-node_pool<bsnamemem> bytestring_pool("lookup_bytestring: calloc");
-node_pool<protoidmem> protoid_pool("lookup_protoid: calloc");
-node_pool<nsapmem> nsap_pool("lookup_nsap: calloc");
-text_arena texts;
 
 // Network and netmask of -f, network order as libpcap gives them.
 uint32_t f_localnet;
 uint32_t f_netmask;
 
-// Walks a 16-bit-keyed chain to the node of key, storing it at the end when
-// absent.  A stored node's name is null until the caller fills it.
-template <size_t N>
-hnamemem *lookup_number(hnamemem (&table)[N], uint32_t key)
-{
-    hnamemem *p = &table[key & (N - 1)];
-    for (; p->nxt != nullptr; p = p->nxt)
-        if (p->addr == key)
-            return p;
-    p->addr = key;
-    p->nxt = hname_pool.take();
-    return p;
-}
+// Texts made per call with -n.
+constexpr unsigned text_ring_size = 32;
+char text_ring[text_ring_size][64];
+unsigned text_ring_next;
 
-// Stores name for key behind the entries already in key's bucket.
-template <size_t N>
-void append_number(hnamemem (&table)[N], uint32_t key, const char *name)
+char *ring_text()
 {
-    hnamemem *p = &table[key & (N - 1)];
-    while (p->nxt != nullptr)
-        p = p->nxt;
-    p->addr = key;
-    p->name = name;
-    p->nxt = hname_pool.take();
+    char *t = text_ring[text_ring_next];
+    text_ring_next = (text_ring_next + 1) % text_ring_size;
+    return t;
 }
 
 inline uint64_t mac_key(const uint8_t *ep)
@@ -290,88 +278,29 @@ inline uint64_t mac_key(const uint8_t *ep)
            uint64_t(ep[4]) << 8 | ep[5];
 }
 
-// Bucket of a MAC address: like the IP addresses, every station of a busy
-// link may be seen, so the whole 48-bit key is hashed over as many buckets.
-inline unsigned mac_bucket(uint64_t key)
+// The cached text of a byte-string key, stored (with a copy of the bytes)
+// by make() when absent.
+template <typename Make>
+const char *byte_string_name(name_table<byte_key, byte_key_traits> &table, const uint8_t *bs, unsigned length,
+                             bool reversed, Make make)
 {
-    uint64_t h = key * 0x9e3779b97f4a7c15ull;
-    return unsigned(h >> (64 - ADDR_HASH_BITS));
-}
-
-enamemem *lookup_emem(const uint8_t *ep)
-{
-    uint64_t key = mac_key(ep);
-    enamemem *tp = &enametable[mac_bucket(key)];
-    for (; tp->nxt != nullptr; tp = tp->nxt)
-        if (tp->key == key)
-            return tp;
-    tp->key = key;
-    tp->nxt = ename_pool.take();
-    return tp;
-}
-
-// i, j, k of a byte-string key (bytes 0-5; bytes 0-3 when only 4 or 5).
-unsigned bytestring_bucket(const uint8_t *bs, unsigned length)
-{
-    unsigned i = 0, j = 0;
-    if (length >= 6) {
-        i = unsigned(bs[4] << 8 | bs[5]);
-        j = unsigned(bs[2] << 8 | bs[3]);
-    } else if (length >= 4) {
-        j = unsigned(bs[2] << 8 | bs[3]);
-    }
-    return (i ^ j) & (HASH_SIZE - 1);
-}
-
-bsnamemem *lookup_bytestring(const uint8_t *bs, unsigned length, bool reversed)
-{
-    bsnamemem *tp = &bytestringtable[bytestring_bucket(bs, length)];
-    for (; tp->nxt != nullptr; tp = tp->nxt)
-        if (tp->length == length && tp->reversed == uint32_t(reversed) && memcmp(tp->bytes, bs, length) == 0)
-            return tp;
-    uint8_t *copy = reinterpret_cast<uint8_t *>(texts.take(length, "lookup_bytestring: calloc"));
+    byte_key key{bs, length, reversed};
+    auto *s = table.probe(key, byte_key_traits::hash(key));
+    if (s->name != nullptr)
+        return s->name;
+    auto *copy = reinterpret_cast<uint8_t *>(texts.take(length == 0 ? 1 : length, table.message));
     memcpy(copy, bs, length);
-    tp->bytes = copy;
-    tp->length = length;
-    tp->reversed = reversed;
-    tp->nxt = bytestring_pool.take();
-    return tp;
+    key.bytes = copy;
+    const char *name = make();
+    table.insert(s, key, name);
+    return name;
 }
 
-protoidmem *lookup_protoid(const uint8_t *pi)
+inline uint64_t protoid_key(const uint8_t *pi)
 {
-    uint32_t oui = uint32_t(pi[0]) << 16 | uint32_t(pi[1]) << 8 | pi[2];
-    uint16_t type = uint16_t(pi[3] << 8 | pi[4]);
-    protoidmem *tp = &protoidtable[(oui ^ type) & (HASH_SIZE - 1)];
-    for (; tp->nxt != nullptr; tp = tp->nxt)
-        if (tp->oui == oui && tp->type == type)
-            return tp;
-    tp->oui = oui;
-    tp->type = type;
-    tp->nxt = protoid_pool.take();
-    return tp;
+    return uint64_t(pi[0]) << 32 | uint64_t(pi[1]) << 24 | uint64_t(pi[2]) << 16 | uint64_t(pi[3]) << 8 | pi[4];
 }
 
-nsapmem *lookup_nsap(const uint8_t *nsap, unsigned length)
-{
-    unsigned bucket = 0;
-    if (length >= 6) {
-        const uint8_t *last = nsap + length - 6;
-        bucket = unsigned((last[4] << 8 | last[5]) ^ (last[2] << 8 | last[3])) & (HASH_SIZE - 1);
-    }
-    nsapmem *tp = &nsaptable[bucket];
-    for (; tp->nxt != nullptr; tp = tp->nxt)
-        if (tp->length == length && memcmp(tp->bytes, nsap, length) == 0)
-            return tp;
-    uint8_t *copy = reinterpret_cast<uint8_t *>(texts.take(length, "lookup_nsap: malloc"));
-    memcpy(copy, nsap, length);
-    tp->bytes = copy;
-    tp->length = length;
-    tp->nxt = nsap_pool.take();
-    return tp;
-}
-
-// Asks the host lookup once and counts it; applies -N to a found name.
 const char *resolved_name(dissect_context *ctx, const uint8_t *addr, int family, const char *message)
 {
     char host[NI_MAXHOST];
@@ -386,6 +315,7 @@ const char *resolved_name(dissect_context *ctx, const uint8_t *addr, int family,
     }
     return texts.copy(host, message);
 }
+
 
 // Writes the two hex digits of b at p.
 inline char *put_hex(char *p, uint8_t b)
@@ -488,20 +418,6 @@ char *put_ipv6_text(char *p, const uint8_t *addr)
     return p;
 }
 
-// Hex bytes separated by ':' (in reverse order when asked), in the arena.
-const char *colon_hex(const uint8_t *bs, unsigned length, bool reversed, const char *message)
-{
-    char *text = texts.take(3 * size_t(length), message);
-    char *cp = text;
-    for (unsigned n = 0; n < length; ++n) {
-        if (n != 0)
-            *cp++ = ':';
-        cp = put_hex(cp, bs[reversed ? length - 1 - n : n]);
-    }
-    *cp = '\0';
-    return text;
-}
-
 const char *oui_name(uint32_t oui)
 {
     for (const value_name_table *t = oui_names; t->name != nullptr; ++t)
@@ -510,111 +426,24 @@ const char *oui_name(uint32_t oui)
     return "Unknown";
 }
 
-} // namespace
 
-uint64_t resolver_calls;
-
-bool resolver_host_lookup(const uint8_t *addr, int family, char *name, size_t size)
+// The name of a looked-up address: resolved when asked for, else its
+// numeric text, kept in the arena.
+template <typename K, typename Format>
+const char *address_name(dissect_context *ctx, name_table<K> &table, const K &key, const uint8_t *addr,
+                         int family, bool resolve, const char *message, Format format)
 {
-    const hostent *h = gethostbyaddr(addr, family == AF_INET6 ? 16 : 4, family);
-    if (h == nullptr || h->h_name == nullptr)
-        return false;
-    snprintf(name, size, "%s", h->h_name);
-    return true;
-}
-
-host_lookup_fn host_lookup = resolver_host_lookup;
-
-namespace {
-
-// The name of the bucket's first address, kept beside the bucket when it fits.
-const char *keep_inline(inline_ipv4_name &front, uint32_t key, const char *name)
-{
-    size_t n = strlen(name);
-    if (n >= inline_text_size)
-        return name;
-    memcpy(front.text, name, n + 1);
-    front.addr = key;
-    front.known = 1;
-    return front.text;
-}
-
-} // namespace
-
-const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
-{
-    uint32_t key;
-    memcpy(&key, addr, 4);
-    unsigned bucket = addr_bucket(key);
-    inline_ipv4_name &front = hname_inline[bucket];
-    if (front.known != 0 && front.addr == key)
-        return front.text;
-    hnamemem *head = &hnametable[bucket];
-    hnamemem *p = head;
-    for (; p->nxt != nullptr; p = p->nxt)
-        if (p->addr == key)
-            return p == head ? keep_inline(front, key, p->name) : p->name;
-    p->addr = key;
-    p->nxt = hname_pool.take();
-    if (!ctx->numeric && (key & f_netmask) == f_localnet)
-        p->name = resolved_name(ctx, addr, AF_INET, "ipv4_to_name: strdup");
-    if (p->name == nullptr) {
-        char text[INET_ADDRSTRLEN];
-        put_ipv4_text(text, addr);
-        p->name = texts.copy(text, "ipv4_to_name: strdup");
-    }
-    return p == head ? keep_inline(front, key, p->name) : p->name;
-}
-
-namespace {
-
-const char *keep_inline(inline_ipv6_name &front, const uint8_t *addr, const char *name)
-{
-    size_t n = strlen(name);
-    if (n >= sizeof front.text)
-        return name;
-    memcpy(front.text, name, n + 1);
-    memcpy(front.addr, addr, 16);
-    front.known = 1;
-    return front.text;
-}
-
-} // namespace
-
-const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
-{
-    unsigned bucket = ipv6_bucket(addr);
-    inline_ipv6_name &front = h6name_inline[bucket];
-    if (front.known != 0 && memcmp(front.addr, addr, 16) == 0)
-        return front.text;
-    h6namemem *head = &h6nametable[bucket];
-    h6namemem *p = head;
-    for (; p->nxt != nullptr; p = p->nxt)
-        if (memcmp(p->addr, addr, 16) == 0)
-            return p == head ? keep_inline(front, addr, p->name) : p->name;
-    memcpy(p->addr, addr, 16);
-    p->nxt = h6name_pool.take();
-    if (!ctx->numeric)
-        p->name = resolved_name(ctx, addr, AF_INET6, "ipv6_to_name: strdup");
-    if (p->name == nullptr) {
+    auto *s = table.probe(key, plain_key_traits<K>::hash(key));
+    if (s->name != nullptr)
+        return s->name;
+    const char *name = resolve ? resolved_name(ctx, addr, family, message) : nullptr;
+    if (name == nullptr) {
         char text[INET6_ADDRSTRLEN];
-        put_ipv6_text(text, addr);
-        p->name = texts.copy(text, "ipv6_to_name: strdup");
+        format(text, addr);
+        name = texts.copy(text, message);
     }
-    return p == head ? keep_inline(front, addr, p->name) : p->name;
-}
-
-namespace {
-
-const char *keep_inline(inline_mac_name &front, uint64_t key, const char *name)
-{
-    size_t n = strlen(name);
-    if (n >= sizeof front.text)
-        return name;
-    memcpy(front.text, name, n + 1);
-    front.key = key;
-    front.known = 1;
-    return front.text;
+    table.insert(s, key, name);
+    return name;
 }
 
 // "xx:xx:xx:xx:xx:xx" at p (17 bytes, no NUL); returns the end.
@@ -628,40 +457,84 @@ char *put_mac48_text(char *p, const uint8_t *addr)
     return p;
 }
 
-const char *mac48_text(dissect_context *ctx, const uint8_t *addr, enamemem *tp)
+// Hex bytes separated by ':' (in reverse order when asked) at p; returns
+// the position of the NUL.
+char *put_colon_hex(char *p, const uint8_t *bs, unsigned length, bool reversed)
 {
-    if (tp->name != nullptr)
-        return tp->name;
-    char text[128];
-    char *cp = put_mac48_text(text, addr);
-    *cp = '\0';
-    if (!ctx->numeric)
-        snprintf(cp, sizeof text - size_t(cp - text), " (oui %s)",
-                 oui_name(uint32_t(addr[0]) << 16 | uint32_t(addr[1]) << 8 | addr[2]));
-    tp->name = texts.copy(text, "lookup_emem: calloc");
-    return tp->name;
+    for (unsigned n = 0; n < length; ++n) {
+        if (n != 0)
+            *p++ = ':';
+        p = put_hex(p, bs[reversed ? length - 1 - n : n]);
+    }
+    *p = '\0';
+    return p;
 }
 
 } // namespace
 
+const char *ipv4_to_name(dissect_context *ctx, const uint8_t *addr)
+{
+    if (ctx->numeric) {
+        char *text = ring_text();
+        put_ipv4_text(text, addr);
+        return text;
+    }
+    uint32_t key;
+    memcpy(&key, addr, 4);
+    return address_name(ctx, ipv4_names, key, addr, AF_INET, (key & f_netmask) == f_localnet,
+                        "ipv4_to_name: strdup", put_ipv4_text);
+}
+
+const char *ipv6_to_name(dissect_context *ctx, const uint8_t *addr)
+{
+    if (ctx->numeric) {
+        char *text = ring_text();
+        put_ipv6_text(text, addr);
+        return text;
+    }
+    ipv6_key key;
+    memcpy(key.addr, addr, 16);
+    return address_name(ctx, ipv6_names, key, addr, AF_INET6, true, "ipv6_to_name: strdup", put_ipv6_text);
+}
+
 const char *mac48_to_name(dissect_context *ctx, const uint8_t *addr)
 {
     uint64_t key = mac_key(addr);
-    unsigned bucket = mac_bucket(key);
-    inline_mac_name &front = ename_inline[bucket];
-    if (front.known != 0 && front.key == key)
-        return front.text;
-    enamemem *tp = lookup_emem(addr);
-    const char *name = mac48_text(ctx, addr, tp);
-    return tp == &enametable[bucket] ? keep_inline(front, key, name) : name;
+    if (ctx->numeric) {
+        // Names loaded at start-up (/etc/ethers, the broadcast address)
+        // still win; everything else is the numeric text.
+        if (mac_names_loaded) {
+            if (const char *name = mac_names.find(key))
+                return name;
+        }
+        char *text = ring_text();
+        *put_mac48_text(text, addr) = '\0';
+        return text;
+    }
+    auto *s = mac_names.probe(key, plain_key_traits<uint64_t>::hash(key));
+    if (s->name != nullptr)
+        return s->name;
+    char text[128];
+    char *cp = put_mac48_text(text, addr);
+    snprintf(cp, sizeof text - size_t(cp - text), " (oui %s)",
+             oui_name(uint32_t(addr[0]) << 16 | uint32_t(addr[1]) << 8 | addr[2]));
+    const char *name = texts.copy(text, "lookup_emem: calloc");
+    mac_names.insert(s, key, name);
+    return name;
 }
 
-const char *eui64_to_name(dissect_context */*ctx*/, const uint8_t *addr)
+const char *eui64_to_name(dissect_context *ctx, const uint8_t *addr)
 {
-    bsnamemem *tp = lookup_bytestring(addr, 8, true);
-    if (tp->name == nullptr)
-        tp->name = colon_hex(addr, 8, true, "lookup_bytestring: calloc");
-    return tp->name;
+    if (ctx->numeric) {
+        char *text = ring_text();
+        put_colon_hex(text, addr, 8, true);
+        return text;
+    }
+    return byte_string_name(bytestring_names, addr, 8, true, [&] {
+        char *text = texts.take(3 * 8, "lookup_bytestring: calloc");
+        put_colon_hex(text, addr, 8, true);
+        return text;
+    });
 }
 
 const char *linkaddr_string(dissect_context *ctx, const uint8_t *bytes, int kind, unsigned length)
@@ -672,103 +545,85 @@ const char *linkaddr_string(dissect_context *ctx, const uint8_t *bytes, int kind
         return mac48_to_name(ctx, bytes);
     if (kind == LINKADDR_FRELAY)
         return q922_string(ctx, bytes, length);
-    bsnamemem *tp = lookup_bytestring(bytes, length, false);
-    if (tp->name == nullptr)
-        tp->name = colon_hex(bytes, length, false, "linkaddr_string: malloc");
-    return tp->name;
+    return byte_string_name(bytestring_names, bytes, length, false, [&] {
+        char *text = texts.take(3 * size_t(length), "linkaddr_string: malloc");
+        put_colon_hex(text, bytes, length, false);
+        return text;
+    });
 }
 
 const char *snap_protoid_to_name(dissect_context */*ctx*/, const uint8_t *id)
 {
-    protoidmem *tp = lookup_protoid(id);
-    if (tp->name != nullptr)
-        return tp->name;
+    uint64_t key = protoid_key(id);
+    auto *s = protoid_names.probe(key, plain_key_traits<uint64_t>::hash(key));
+    if (s->name != nullptr)
+        return s->name;
     char text[sizeof "xx:xx:xx:xx:xx"];
     snprintf(text, sizeof text, "%x:%x:%x:%x:%x", id[0], id[1], id[2], id[3], id[4]);
-    tp->name = texts.copy(text, "lookup_protoid: calloc");
-    return tp->name;
+    const char *name = texts.copy(text, "lookup_protoid: calloc");
+    protoid_names.insert(s, key, name);
+    return name;
 }
 
 const char *isonsap_string(dissect_context */*ctx*/, const uint8_t *bytes, unsigned length)
 {
     if (length < 1 || length > 20)
         return "isonsap_string: illegal length";
-    nsapmem *tp = lookup_nsap(bytes, length);
-    if (tp->name != nullptr)
-        return tp->name;
-    // One byte, then groups of two: 49.0001.0203...
-    char *text = texts.take(51, "isonsap_string: malloc");
-    char *cp = text;
-    for (unsigned n = 0; n < length; ++n) {
-        cp = put_hex(cp, bytes[n]);
-        if ((n & 1) == 0 && n + 1 < length)
-            *cp++ = '.';
-    }
-    *cp = '\0';
-    tp->name = text;
-    return text;
+    return byte_string_name(nsap_names, bytes, length, false, [&] {
+        // One byte, then groups of two: 49.0001.0203...
+        char *text = texts.take(51, "isonsap_string: malloc");
+        char *cp = text;
+        for (unsigned n = 0; n < length; ++n) {
+            cp = put_hex(cp, bytes[n]);
+            if ((n & 1) == 0 && n + 1 < length)
+                *cp++ = '.';
+        }
+        *cp = '\0';
+        return text;
+    });
 }
 
 namespace {
 
 // A cached name of a 16-bit value, else its text by fmt (cached too).
-template <size_t N>
-const char *number_name(hnamemem (&table)[N], uint32_t key, const char *fmt, const char *message)
+const char *number_name(number_table &table, uint16_t key, const char *fmt, const char *message)
 {
-    hnamemem *tp = lookup_number(table, key);
-    if (tp->name == nullptr) {
+    const char *&name = table[key];
+    if (name == nullptr) {
         char text[16];
         if (fmt[0] == '%' && fmt[1] == 'u' && fmt[2] == '\0')
             *write_decimal(text, key, 0) = '\0';
         else
-            snprintf(text, sizeof text, fmt, key);
-        tp->name = texts.copy(text, message);
+            snprintf(text, sizeof text, fmt, unsigned(key));
+        name = texts.copy(text, message);
     }
-    return tp->name;
+    return name;
 }
 
 } // namespace
 
 const char *ethertype_to_name(uint16_t type)
 {
-    return number_name(eprototable, type, "%04x", "newhnamemem: calloc");
+    return number_name(ethertype_texts, type, "%04x", "newhnamemem: calloc");
 }
 
 const char *ipx_sap_to_name(uint16_t type)
 {
-    return number_name(ipxsaptable, type, "%04x", "newhnamemem: calloc");
+    return number_name(ipx_sap_texts, type, "%04x", "newhnamemem: calloc");
 }
-
-namespace {
-
-const char *port_name(inline_port_name *front, hnamemem (&table)[NUMBER_HASH_SIZE], uint16_t port)
-{
-    inline_port_name &e = front[port];
-    if (e.text[0] != '\0')
-        return e.text;
-    const char *name = number_name(table, port, "%u", "newhnamemem: calloc");
-    size_t n = strlen(name);
-    if (n == 0 || n >= inline_text_size)
-        return name;
-    memcpy(e.text, name, n + 1);
-    return e.text;
-}
-
-} // namespace
 
 const char *tcp_port_to_name(uint16_t port)
 {
-    return port_name(tport_inline, tporttable, port);
+    return number_name(tcp_port_texts, port, "%u", "newhnamemem: calloc");
 }
 
 const char *udp_port_to_name(uint16_t port)
 {
-    return port_name(uport_inline, uporttable, port);
+    return number_name(udp_port_texts, port, "%u", "newhnamemem: calloc");
 }
 
 // With -n these texts are always the numeric forms (nothing is resolved or
-// preloaded), which cost less to write than a look-up in tables of
-// megabytes costs to read.
+// preloaded), which cost less to write than a look-up costs to read.
 void compose_ipv4_name(composer &c, const uint8_t *addr)
 {
     if (c.ctx->numeric != 0) {
@@ -789,7 +644,7 @@ void compose_ipv6_name(composer &c, const uint8_t *addr)
     }
 }
 
-// The numeric MAC text is the one mac48_text keeps with -n.
+// The numeric MAC text is the one mac48_to_name gives with -n.
 void compose_mac48_name(composer &c, const uint8_t *addr)
 {
     if (c.ctx->numeric != 0 && !mac_names_loaded) {
@@ -800,39 +655,43 @@ void compose_mac48_name(composer &c, const uint8_t *addr)
     }
 }
 
-// Prefetch hints: pull the entries a coming look-up of these keys reads
-// first towards the processor, so that printing a packet seldom waits on
-// memory.  They change nothing.
+// Prefetch hints: pull the slot a coming look-up of these keys reads first
+// towards the processor, so that printing a packet seldom waits on memory.
+// They change nothing.
 void prefetch_ipv4_name(const uint8_t *addr)
 {
     uint32_t key;
     memcpy(&key, addr, 4);
-    __builtin_prefetch(&hname_inline[addr_bucket(key)]);
+    if (ipv4_names.slots != nullptr)
+        __builtin_prefetch(&ipv4_names.slots[plain_key_traits<uint32_t>::hash(key) & ipv4_names.mask]);
 }
 
 void prefetch_ipv6_name(const uint8_t *addr)
 {
-    __builtin_prefetch(&h6name_inline[ipv6_bucket(addr)]);
+    ipv6_key key;
+    memcpy(key.addr, addr, 16);
+    if (ipv6_names.slots != nullptr)
+        __builtin_prefetch(&ipv6_names.slots[plain_key_traits<ipv6_key>::hash(key) & ipv6_names.mask]);
 }
 
 void prefetch_port_names(uint16_t sport, uint16_t dport, bool tcp)
 {
-    const inline_port_name *front = tcp ? tport_inline : uport_inline;
-    __builtin_prefetch(&front[sport]);
-    __builtin_prefetch(&front[dport]);
+    const number_table &t = tcp ? tcp_port_texts : udp_port_texts;
+    __builtin_prefetch(&t[sport]);
+    __builtin_prefetch(&t[dport]);
 }
 
 // "area.node" of a DECnet address.  The text is cached per address, so it is
 // the same with and without -n and lives for the rest of the run.
 const char *dnnum_string(uint16_t addr)
 {
-    hnamemem *tp = lookup_number(dnaddrtable, addr);
-    if (tp->name == nullptr) {
+    const char *&name = decnet_texts[addr];
+    if (name == nullptr) {
         char *text = texts.take(8, "dnnum_string: malloc");
         snprintf(text, 8, "%d.%d", addr >> 10, addr & 0x3ff);
-        tp->name = text;
+        name = text;
     }
-    return tp->name;
+    return name;
 }
 
 const char *decnet_to_name(dissect_context */*ctx*/, uint16_t addr)
@@ -847,6 +706,7 @@ const char *vlan_tci_string(uint16_t tci)
     return buf;
 }
 
+
 namespace {
 
 void init_etherarray()
@@ -855,16 +715,14 @@ void init_etherarray()
     if (fp != nullptr) {
         const pcap_etherent *ep;
         while ((ep = pcap_next_etherent(fp)) != nullptr) {
-            enamemem *tp = lookup_emem(ep->addr);
-            tp->name = texts.copy(ep->name, "lookup_emem: calloc");
+            mac_names.put(mac_key(ep->addr), texts.copy(ep->name, "lookup_emem: calloc"));
             mac_names_loaded = true;
         }
         fclose(fp);
     }
     for (const mac_name *el = builtin_mac_names; el->name != nullptr; ++el) {
-        enamemem *tp = lookup_emem(el->addr);
-        if (tp->name == nullptr)
-            tp->name = el->name;
+        if (mac_names.find(mac_key(el->addr)) == nullptr)
+            mac_names.put(mac_key(el->addr), el->name);
         mac_names_loaded = true;
     }
 }
@@ -874,14 +732,17 @@ void init_servarray()
     setservent(0);
     const servent *sv;
     while ((sv = getservent()) != nullptr) {
-        hnamemem(*table)[NUMBER_HASH_SIZE];
+        number_table *table;
         if (strcmp(sv->s_proto, "tcp") == 0)
-            table = &tporttable;
+            table = &tcp_port_texts;
         else if (strcmp(sv->s_proto, "udp") == 0)
-            table = &uporttable;
+            table = &udp_port_texts;
         else
             continue;
-        append_number(*table, ntohs(uint16_t(sv->s_port)), texts.copy(sv->s_name, "newhnamemem: calloc"));
+        // When a port is listed more than once, the first entry wins.
+        const char *&name = (*table)[ntohs(uint16_t(sv->s_port))];
+        if (name == nullptr)
+            name = texts.copy(sv->s_name, "newhnamemem: calloc");
     }
     endservent();
 }
@@ -889,21 +750,22 @@ void init_servarray()
 void init_eprotoarray()
 {
     for (const eproto_name *ep = eproto_db; ep->name != nullptr; ++ep) {
-        append_number(eprototable, ep->type, ep->name);
+        if (ethertype_texts[ep->type] == nullptr)
+            ethertype_texts[ep->type] = ep->name;
         const uint8_t id[5] = {0, 0, 0, uint8_t(ep->type >> 8), uint8_t(ep->type)};
-        lookup_protoid(id)->name = ep->name;
+        protoid_names.put(protoid_key(id), ep->name);
     }
     for (const protoid_name *pn = builtin_protoid_names; pn->name != nullptr; ++pn) {
-        protoidmem *tp = lookup_protoid(pn->id);
-        if (tp->name == nullptr)
-            tp->name = pn->name;
+        if (protoid_names.find(protoid_key(pn->id)) == nullptr)
+            protoid_names.put(protoid_key(pn->id), pn->name);
     }
 }
 
 void init_ipxsaparray()
 {
     for (const value_name_table *t = ipx_sap_names; t->name != nullptr; ++t)
-        append_number(ipxsaptable, t->value, t->name);
+        if (ipx_sap_texts[t->value & 0xffff] == nullptr)
+            ipx_sap_texts[t->value & 0xffff] = t->name;
 }
 
 } // namespace
@@ -924,30 +786,32 @@ void init_name_tables(dissect_context *ctx, uint32_t local_net, uint32_t netmask
 
 void reset_name_caches()
 {
-    memset(hnametable, 0, sizeof hnametable);
-    memset(h6nametable, 0, sizeof h6nametable);
-    memset(enametable, 0, sizeof enametable);
-    memset(bytestringtable, 0, sizeof bytestringtable);
-    memset(protoidtable, 0, sizeof protoidtable);
-    memset(nsaptable, 0, sizeof nsaptable);
-    memset(eprototable, 0, sizeof eprototable);
-    memset(ipxsaptable, 0, sizeof ipxsaptable);
-    memset(tporttable, 0, sizeof tporttable);
-    memset(uporttable, 0, sizeof uporttable);
-    memset(dnaddrtable, 0, sizeof dnaddrtable);
-    memset(tport_inline, 0, sizeof tport_inline);
-    memset(uport_inline, 0, sizeof uport_inline);
-    memset(hname_inline, 0, sizeof hname_inline);
-    memset(h6name_inline, 0, sizeof h6name_inline);
-    memset(ename_inline, 0, sizeof ename_inline);
+    ipv4_names.clear();
+    ipv6_names.clear();
+    mac_names.clear();
+    bytestring_names.clear();
+    protoid_names.clear();
+    nsap_names.clear();
+    memset(ethertype_texts, 0, sizeof ethertype_texts);
+    memset(ipx_sap_texts, 0, sizeof ipx_sap_texts);
+    memset(tcp_port_texts, 0, sizeof tcp_port_texts);
+    memset(udp_port_texts, 0, sizeof udp_port_texts);
+    memset(decnet_texts, 0, sizeof decnet_texts);
     mac_names_loaded = false;
-    hname_pool.recycle();
-    h6name_pool.recycle();
-    ename_pool.recycle();
-    bytestring_pool.recycle();
-    protoid_pool.recycle();
-    nsap_pool.recycle();
     texts.recycle();
     f_localnet = 0;
     f_netmask = 0;
+}
+
+probe_stats name_cache_probes(name_cache which)
+{
+    switch (which) {
+    case name_cache::ipv4: return ipv4_names.stats();
+    case name_cache::ipv6: return ipv6_names.stats();
+    case name_cache::mac: return mac_names.stats();
+    case name_cache::byte_string: return bytestring_names.stats();
+    case name_cache::protoid: return protoid_names.stats();
+    case name_cache::nsap: return nsap_names.stats();
+    }
+    return {};
 }

@@ -72,6 +72,10 @@ void init_name_tables(dissect_context *ctx, uint32_t local_net, uint32_t netmask
 // Drops every cached name (tests and fuzzers change -n between packets).
 void reset_name_caches();
 
+// The probe runs of a cache keyed by packet data.
+enum class name_cache { ipv4, ipv6, mac, byte_string, protoid, nsap };
+struct probe_stats name_cache_probes(name_cache which);
+
 // Number of reverse look-ups passed to the system resolver so far.
 extern uint64_t resolver_calls;
 // The reverse look-up used by ipv4_to_name and ipv6_to_name: copies the host

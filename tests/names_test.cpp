@@ -161,8 +161,12 @@ TEST(MacNames, WithAndWithoutNumeric)
         dissect_context *ctx = names_with(c.options);
         const char *text = mac48_to_name(ctx, c.mac.data());
         EXPECT_STREQ(text, c.text) << c.options;
-        EXPECT_EQ(mac48_to_name(ctx, c.mac.data()), text);
-        EXPECT_EQ(linkaddr_string(ctx, c.mac.data(), LINKADDR_ETHER, 6), text);
+        EXPECT_STREQ(linkaddr_string(ctx, c.mac.data(), LINKADDR_ETHER, 6), c.text);
+        // A cached text is the same text each time; with -n the numeric
+        // text is made per call, so only its content is the same.
+        if (c.options[0] == '\0') {
+            EXPECT_EQ(mac48_to_name(ctx, c.mac.data()), text);
+        }
     }
 }
 
@@ -306,7 +310,9 @@ TEST(OtherNames, FormsOfAddressesAndIds)
         EXPECT_STREQ(eui64_to_name(ctx, eui), "08:07:06:05:04:03:02:01");
         // The same bytes as an IEEE 1394 address print in stored order.
         EXPECT_STREQ(linkaddr_string(ctx, eui, LINKADDR_IEEE1394, 8), "01:02:03:04:05:06:07:08");
-        EXPECT_EQ(eui64_to_name(ctx, eui), eui64_to_name(ctx, eui));
+        if (!numeric) {
+            EXPECT_EQ(eui64_to_name(ctx, eui), eui64_to_name(ctx, eui));
+        }
         EXPECT_STREQ(linkaddr_string(ctx, eui, LINKADDR_ATM, 4), "01:02:03:04");
         EXPECT_STREQ(linkaddr_string(ctx, eui, LINKADDR_ATM, 3), "01:02:03");
         EXPECT_STREQ(linkaddr_string(ctx, eui, LINKADDR_ETHER, 0), "<empty>");
