@@ -74,7 +74,7 @@ enum packet_type_value : int32_t {
     PT_NONE = 0, PT_VAT = 1, PT_WB = 2, PT_RPC = 3, PT_RTP = 4, PT_RTCP = 5,
     PT_SNMP = 6, PT_CNFP = 7, PT_TFTP = 8, PT_AODV = 9, PT_CARP = 10,
     PT_RADIUS = 11, PT_ZMTP1 = 12, PT_VXLAN = 13, PT_PGM = 14,
-    PT_PGM_ZMTP1 = 15, PT_LMP = 16,
+    PT_PGM_ZMTP1 = 15, PT_LMP = 16, PT_TLS = 17, PT_DTLS = 18, PT_QUIC = 19,
 };
 
 // Printers name their context `ctx`; PRINT writes through its print callback.

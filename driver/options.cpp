@@ -65,6 +65,7 @@ constexpr packet_type_row packet_type_rows[] = {
     {"rtcp", PT_RTCP},     {"snmp", PT_SNMP},     {"cnfp", PT_CNFP},   {"tftp", PT_TFTP},
     {"aodv", PT_AODV},     {"carp", PT_CARP},     {"radius", PT_RADIUS}, {"zmtp1", PT_ZMTP1},
     {"vxlan", PT_VXLAN},   {"pgm", PT_PGM},       {"pgm_zmtp1", PT_PGM_ZMTP1}, {"lmp", PT_LMP},
+    {"tls", PT_TLS},       {"dtls", PT_DTLS},     {"quic", PT_QUIC},
 };
 
 constexpr long max_snaplen = 262144;

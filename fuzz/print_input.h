@@ -65,7 +65,7 @@ inline void fuzz_print_input(const uint8_t *data, size_t size)
     ctx->ts_precision = (bits >> 16) & 1;
     if ((bits >> 17) & 1)
         ctx->verbose += 2;
-    ctx->packet_type = data[5] % 17;
+    ctx->packet_type = data[5] % (PT_QUIC + 1);
 
     static bool names_loaded;
     if (!names_loaded) {

@@ -3,6 +3,7 @@
 #include "crypto/esp.h"
 #include "names/names.h"
 #include "printers/printers.h"
+#include "printers/application/quic.h"
 
 #include "fuzz/print_input.h"
 
@@ -48,7 +49,7 @@ static int32_t packet_type_by_name(const std::string &name)
 {
     static const char *const names[] = {"",     "vat",  "wb",     "rpc",   "rtp",   "rtcp",
                                         "snmp", "cnfp", "tftp",   "aodv",  "carp",  "radius",
-                                        "zmtp1", "vxlan", "pgm", "pgm_zmtp1", "lmp"};
+                                        "zmtp1", "vxlan", "pgm", "pgm_zmtp1", "lmp", "tls", "dtls", "quic"};
     for (int i = 1; i < int(sizeof names / sizeof names[0]); ++i)
         if (strcasecmp(names[i], name.c_str()) == 0)
             return i;
@@ -175,6 +176,7 @@ std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &
     apply_options(ctx, options);
     reset_name_caches();
     reset_tcp_state();
+    reset_quic_state();
     reset_timestamp_reference();
     release_esp_secrets();
     init_name_tables(ctx, 0, 0);

@@ -22,6 +22,7 @@
 #include "printers/application/netbios.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/telnet.h"
+#include "printers/application/tls.h"
 #include "printers/other/beep.h"
 #include "printers/other/msdp.h"
 #include "printers/other/openflow.h"
@@ -322,6 +323,15 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {323, 0, HANDOFF_PAYLOAD, print_rpki_rtr, nullptr},
     {646, 0, HANDOFF_PAYLOAD, print_ldp, nullptr},
     {2049, 0, HANDOFF_NFS, nullptr, nullptr},
+    // TLS: HTTPS, SMTPS, NNTPS, LDAPS, DNS over TLS, FTPS, TELNETS, IMAPS,
+    // IRCS, POP3S, SIP over TLS and the alternative HTTPS port.
+    {443, 8443, HANDOFF_PAYLOAD, print_tls, nullptr},
+    {465, 563, HANDOFF_PAYLOAD, print_tls, nullptr},
+    {636, 853, HANDOFF_PAYLOAD, print_tls, nullptr},
+    {989, 990, HANDOFF_PAYLOAD, print_tls, nullptr},
+    {992, 993, HANDOFF_PAYLOAD, print_tls, nullptr},
+    {994, 995, HANDOFF_PAYLOAD, print_tls, nullptr},
+    {5061, 0, HANDOFF_PAYLOAD, print_tls, nullptr},
 };
 
 // RPC over TCP to or from the NFS port: a 4-byte record marker (RFC 5531
@@ -960,10 +970,12 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
         return;
     }
     if (ctx->packet_type != PT_NONE) {
-        // -T zmtp1 takes the payload to the ZMTP/1.0 frame printer; other
-        // packet types print nothing more.
+        // -T zmtp1 takes the payload to the ZMTP/1.0 frame printer, -T tls
+        // to the TLS record printer; other packet types print nothing more.
         if (ctx->packet_type == PT_ZMTP1)
             print_zmtp1(ctx, payload, payload_len);
+        else if (ctx->packet_type == PT_TLS)
+            print_tls(ctx, payload, payload_len);
         return;
     }
     hand_off_payload(ctx, payload, payload_len, sport, dport, ip_header);

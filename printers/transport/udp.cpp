@@ -22,6 +22,7 @@
 #include "printers/application/netbios.h"
 #include "printers/application/netflow.h"
 #include "printers/application/ntp.h"
+#include "printers/application/quic.h"
 #include "printers/application/radius.h"
 #include "printers/application/ripng.h"
 #include "printers/application/rx.h"
@@ -30,6 +31,7 @@
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/tftp.h"
 #include "printers/application/timed.h"
+#include "printers/application/tls.h"
 #include "printers/other/ahcp.h"
 #include "printers/other/aodv.h"
 #include "printers/other/autorp.h"
@@ -159,6 +161,39 @@ void udp_lwapp_control(dissect_context *ctx, const udp_payload *u)
     print_lwapp_control(ctx, u->payload, u->length, u->dport == 12223 ? 1 : 0);
 }
 
+void print_udp_length_line(dissect_context *ctx, unsigned declared_len, unsigned payload_len);
+
+// The length line for a datagram a row's printer does not claim.
+void udp_length_line(dissect_context *ctx, const udp_payload *u)
+{
+    print_udp_length_line(ctx, unsigned(get_be16(u->udp + 4)) - udp_header_length, u->length);
+}
+
+// Port 443: DTLS when the payload starts with a DTLS record header, else
+// QUIC (whose first byte never looks like one).
+void udp_https(dissect_context *ctx, const udp_payload *u)
+{
+    if (u->length == 0)
+        udp_length_line(ctx, u);
+    else if (!print_dtls(ctx, u->payload, u->length))
+        print_quic(ctx, u->payload, u->length);
+}
+
+// DTLS only (port 4433, -T dtls).
+void udp_dtls(dissect_context *ctx, const udp_payload *u)
+{
+    if (!print_dtls(ctx, u->payload, u->length))
+        udp_length_line(ctx, u);
+}
+
+void udp_quic(dissect_context *ctx, const udp_payload *u)
+{
+    if (u->length == 0)
+        udp_length_line(ctx, u);
+    else
+        print_quic(ctx, u->payload, u->length);
+}
+
 // ---------------------------------------------------------------------------
 // -T packet types, indexed by value.  A row whose printer is not part of the
 // program yet prints the endpoints and the length line.
@@ -192,6 +227,9 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm
     {PT_ENDPOINTS_FIRST, with_ip_header<print_pgm>},               // pgm_zmtp1
     {PT_ENDPOINTS_FIRST, payload_only_length<print_lmp>},          // lmp
+    {PT_ENDPOINTS_FIRST, nullptr},                                 // tls (TCP only)
+    {PT_ENDPOINTS_FIRST, udp_dtls},                                // dtls
+    {PT_ENDPOINTS_FIRST, udp_quic},                                // quic
 };
 
 constexpr int packet_type_count = int(sizeof packet_type_rows / sizeof packet_type_rows[0]);
@@ -258,6 +296,8 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {8472}, payload_only_length<print_otv>},
     {MATCH_EITHER, {4789}, payload_only_length<print_vxlan>},
     {MATCH_EITHER, {6081}, payload_only_length<print_geneve>},
+    {MATCH_EITHER, {443}, udp_https},
+    {MATCH_EITHER, {4433}, udp_dtls},
 };
 
 constexpr unsigned port_row_count = unsigned(sizeof udp_port_rows / sizeof udp_port_rows[0]);
