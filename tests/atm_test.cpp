@@ -131,7 +131,7 @@ TEST(AtmRfc1483, Encapsulations)
         {"802.6 header not captured", DLT_ATM_RFC1483, cat(mac802_6, snap_ip), "-n", "[|atm]", 19},
         {"below three bytes", DLT_ATM_RFC1483, from_hex("aaaa"), "-n", "[|atm]"},
         {"Cisco NLPID", DLT_ATM_RFC1483, from_hex("03 81 1c 01"), "-n -e -q",
-         "CNLPID OSI NLPID CLNP (0x81), hdr length 28, length 3"},
+         "CNLPID CLNP [bad length 3]"},
     });
 }
 

@@ -125,7 +125,7 @@ TEST(Gre, ProtocolTypes)
         {"IPv4", 0x0800, ip, inner(0x0800, ip, "-n")},
         {"MPLS", 0x8847, mpls, inner(0x8847, mpls, "-n")},
         {"transparent Ethernet bridging", 0x6558, frame, inner(0x0800, ip, "-n")},
-        {"OSI", 0x00fe, osi, "OSI NLPID IS-IS (0x83), hdr length 27, length 4"},
+        {"OSI", 0x00fe, osi, "IS-IS [bad length 4]"},
         {"AppleTalk", 0x809b, ddp, inner(0x809b, ddp, "-n")},
         {"IPX", 0x8137, ip, "IPX 000203e8.07:d0:00:0c:6e:c4.0102 > 40004011.b9:78:c0:a8:00:01.c0a8: ipx-#c0a8 2"},
         {"unknown", 0x1234, ip, "gre-proto-0x1234"},

@@ -121,8 +121,7 @@ TEST(Mpls, PayloadChoice)
     EXPECT_EQ(mpls(cat({entry(100, 0, true, 1), inner_ipv4()}), "-n"), "MPLS (label 100, exp 0, [S], ttl 1) " + v4);
     bytes isis = {0x83, 0x1b, 0x01, 0x00, 0x10, 0x01, 0x00, 0x00};
     EXPECT_EQ(mpls(cat({entry(100, 0, true, 1), isis}), "-n"),
-              "MPLS (label 100, exp 0, [S], ttl 1) OSI NLPID IS-IS (0x83), hdr length 27, length 8"
-              "\n\t0x0000:  831b 0100 1001 0000                      ........");
+              "MPLS (label 100, exp 0, [S], ttl 1) IS-IS, L2 LAN IIH [bad length 8]");
     // Anything else is dumped, unless -q.
     bytes other = {0x00, 0x01, 0x02, 0x03};
     EXPECT_EQ(mpls(cat({entry(100, 0, true, 1), other}), "-n"),
