@@ -195,6 +195,22 @@ bytes ni(unsigned type, unsigned code, unsigned qtype, unsigned flags, const byt
     return icmp6(type, code, uint32_t(qtype) << 16 | flags, cat({from_hex("0102030405060708"), data}));
 }
 
+// A version 2 report whose first two records carry auxiliary data (one and
+// two 32-bit words) ahead of the next record, as a whole frame.
+TEST(Icmp6ExtraTest, ListenerReportAuxiliaryData)
+{
+    const bytes report = from_hex(
+        "33330000001602000000000186dd6000000000880001fe800000000000000000000000000001ff0200000000000000"
+        "000000000000163a000502000001008f0017070000000301010001ff15000000000000000000000000000120010db8"
+        "000000000000000000000001cafef00d04020000ff15000000000000000000000000000201020304050607080500"
+        "0002ff15000000000000000000000000000320010db800000000000000000000000220010db8000000000000000000"
+        "000003");
+    ::run_cases({{"auxiliary data skipped", report, "-vv -n",
+                  "ICMP6, multicast listener report v2, 3 group record(s) [gaddr ff15::1 is_in { 2001:db8::1 }]"
+                  " [gaddr ff15::2 to_ex { }] [gaddr ff15::3 allow { 2001:db8::2 2001:db8::3 }]"}},
+                "[icmp6 sum ok] ");
+}
+
 TEST(Icmp6ExtraTest, NodeInformationQuery)
 {
     const std::string q = "ICMP6, who-are-you request node information query (";

@@ -259,3 +259,23 @@ TEST(Igmp, EveryCaptureLength)
             for (const char *options : {"-n", "-v -n", "-vv -n"})
                 EXPECT_FALSE(show(m, options, cut).empty());
 }
+
+// Version 3 reports as hosts send them: the kernel's join of 224.0.0.5 and a
+// report whose first two records carry auxiliary data (one and two 32-bit
+// words), which the next record follows.
+TEST(Igmp, VersionThreeReportFrames)
+{
+    const bytes join = from_hex("01005e0000166621489130b1080046c00028000040000102f9ef0a090001e0000016"
+                                "940400002200f9f80000000104000000e0000005");
+    const bytes aux = from_hex("01005e000016020000000001080046c0005000010000010239c80a000009e0000016"
+                               "940400002200" "17c10000000301010001ef0101010a000001cafef00d04020000ef020202"
+                               "010203040506070805000002ef0303030a0000020a000003");
+    run_cases(
+        {
+            {"kernel join", join, "-v -n", "igmp v3 report, 1 group record(s) [gaddr 224.0.0.5 to_ex, 0 source(s)]"},
+            {"auxiliary data skipped", aux, "-vv -n",
+             "igmp v3 report, 3 group record(s) [gaddr 239.1.1.1 is_in { 10.0.0.1 }] [gaddr 239.2.2.2 to_ex { }]"
+             " [gaddr 239.3.3.3 allow { 10.0.0.2 10.0.0.3 }]"},
+        },
+        "224.0.0.22: ");
+}

@@ -154,12 +154,11 @@ TEST(Ospf, DatabaseDescriptionAndRequest)
     put8(dd, 0x07);
     put32(dd, 0x1234);
     put_bytes(dd, lsa_header(10, 0x01000005, 4, 0x40));
-    put32(dd, 0);
     bytes bad = lsa_header(1, 1, 0);
     set16(bad, 18, 12);
     put_bytes(dd, bad);
     EXPECT_EQ(print_ospf_bytes(finish(dd)),
-              "OSPFv2, Database Description, length 76\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0)"
+              "OSPFv2, Database Description, length 72\n\tRouter-ID 1.1.1.1, Area 0.0.0.1, Authentication Type: none (0)"
               "\n\tOptions [External, Opaque], DD Flags [Init, More, Master], MTU: 1500, Sequence: 0x00001234"
               "\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 1s, length 4"
               "\n\t    Area Local Opaque LSA (10), Opaque-Type Traffic Engineering LSA (1), Opaque-ID 5"
@@ -175,6 +174,58 @@ TEST(Ospf, DatabaseDescriptionAndRequest)
               "\n\t  Advertising Router: 2.2.2.2, Router LSA (1), LSA-ID: 9.9.9.9"
               "\n\t  Advertising Router: 2.2.2.3, Domain Wide Opaque LSA (11), Opaque-Type: Router Information LSA "
               "(4), Opaque-ID: 256 [|ospf2]");
+}
+
+// A Database Description and an LS-Ack of one adjacency between two routers
+// (router LSAs of 60 and 36 bytes, external LSAs of 36, a network LSA of 32):
+// the headers lie 20 bytes apart whatever each LSA's length says.
+TEST(Ospf, HeaderListsOfARealAdjacency)
+{
+    const bytes dd = from_hex(
+        "62287ee3181c6621489130b1080045c000c0f7db00000159ac350a0900010a090002020200ac01010101000000007e39"
+        "0000000000000000000005dc4200267d80fe00270205c63364ff0101010180000001f642002400270205c00002ff0101"
+        "010180000001e5ee002400004201010101010101010180000003f893003c00270205c63364ff0202020280000001d85c"
+        "002400270205cb00710002020202800000016ee70024001e4201020202020202020280000002b11b0024001e42020a09"
+        "00020202020280000001f4fb0020");
+    const bytes ack = from_hex(
+        "01005e00000562287ee3181c080045c0007c7a950000015953c40a090002e00000050205006802020202000000006bae"
+        "0000000000000000000000280205c63364ff0101010180000001f642002400280205c00002ff0101010180000001e5ee"
+        "002400014201010101010101010180000003f893003c000142020a09000101010101800000012dc80020");
+    const std::string ext1 = "\n\t  Advertising Router 1.1.1.1, seq 0x80000001, age 39s, length 16"
+                             "\n\t    External LSA (5), LSA-ID: 198.51.100.255\n\t    Options: [External]"
+                             "\n\t  Advertising Router 1.1.1.1, seq 0x80000001, age 39s, length 16"
+                             "\n\t    External LSA (5), LSA-ID: 192.0.2.255\n\t    Options: [External]";
+    const std::string router1 = "\n\t  Advertising Router 1.1.1.1, seq 0x80000003, age 0s, length 40"
+                                "\n\t    Router LSA (1), LSA-ID: 1.1.1.1\n\t    Options: [External, Opaque]";
+    const std::string dd_head = "OSPFv2, Database Description, length 172"
+                                "\n\tRouter-ID 1.1.1.1, Backbone Area, Authentication Type: none (0)"
+                                "\n\tOptions [External, Opaque], DD Flags [none], MTU: 1500, Sequence: 0x267d80fe";
+    run_cases(
+        {
+            {"database description, seven headers", dd, "-v -n",
+             dd_head + ext1 + router1 +
+                 "\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 39s, length 16"
+                 "\n\t    External LSA (5), LSA-ID: 198.51.100.255\n\t    Options: [External]"
+                 "\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 39s, length 16"
+                 "\n\t    External LSA (5), LSA-ID: 203.0.113.0\n\t    Options: [External]"
+                 "\n\t  Advertising Router 2.2.2.2, seq 0x80000002, age 30s, length 16"
+                 "\n\t    Router LSA (1), LSA-ID: 2.2.2.2\n\t    Options: [External, Opaque]"
+                 "\n\t  Advertising Router 2.2.2.2, seq 0x80000001, age 30s, length 12"
+                 "\n\t    Network LSA (2), LSA-ID: 10.9.0.2\n\t    Options: [External, Opaque]"},
+            // Cut 10 bytes into the third header.
+            {"database description cut inside a header", dd, "-v -n", dd_head + ext1 + " [|ospf2]", 14 + 20 + 72 + 10},
+            {"LS-Ack, four headers", ack, "-v -n",
+             "OSPFv2, LS-Ack, length 104\n\tRouter-ID 2.2.2.2, Backbone Area, Authentication Type: none (0)"
+             "\n\t  Advertising Router 1.1.1.1, seq 0x80000001, age 40s, length 16"
+             "\n\t    External LSA (5), LSA-ID: 198.51.100.255\n\t    Options: [External]"
+             "\n\t  Advertising Router 1.1.1.1, seq 0x80000001, age 40s, length 16"
+             "\n\t    External LSA (5), LSA-ID: 192.0.2.255\n\t    Options: [External]"
+             "\n\t  Advertising Router 1.1.1.1, seq 0x80000003, age 1s, length 40"
+             "\n\t    Router LSA (1), LSA-ID: 1.1.1.1\n\t    Options: [External, Opaque]"
+             "\n\t  Advertising Router 1.1.1.1, seq 0x80000001, age 1s, length 12"
+             "\n\t    Network LSA (2), LSA-ID: 10.9.0.1\n\t    Options: [External, Opaque]"},
+        },
+        ": ");
 }
 
 TEST(Ospf, LsUpdateBodies)

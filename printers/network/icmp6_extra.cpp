@@ -7,8 +7,8 @@
 //   MLDv2 query: max response code (4-5), group (8-23), S flag and
 //     robustness (24), query interval code (25), source count (26-27),
 //     sources of 16 bytes from 28.
-//   MLDv2 report: record count (6-7), records from 8: type, aux length,
-//     source count (2-3), group (4-19), sources.
+//   MLDv2 report: record count (6-7), records from 8: type, aux length in
+//     32-bit words, source count (2-3), group (4-19), sources, aux data.
 //   Node information: code (1), query type (4-5), flags (6-7), nonce
 //     (8-15), data from 16; a node-addresses reply holds entries of a
 //     32-bit TTL followed by the address.
@@ -377,7 +377,9 @@ void print_mldv2_report(dissect_context *ctx, const uint8_t *p, unsigned length)
             }
             PRINT(" }");
         }
-        offset += 20 + 16 * size_t(nsrcs);
+        // The auxiliary data (its length in 32-bit words at byte 1, RFC 3810
+        // 5.2.6) lies between this record's sources and the next record.
+        offset += 20 + 16 * size_t(nsrcs) + 4 * size_t(get_u8(rec + 1));
         PRINT("]");
     }
 }

@@ -5,8 +5,9 @@
 // Message: type (1), maximum response code (1), checksum (2), group (4).
 // Version 3 query: then flags (1), QQIC (1), number of sources (2), sources
 // (4 each).  Version 3 report: number of group records at bytes 6-7; from
-// byte 8 the records, each: record type (1), auxiliary data length (1),
-// number of sources (2), group (4), sources (4 each).  Multicast traceroute:
+// byte 8 the records, each: record type (1), auxiliary data length (1, in
+// 32-bit words), number of sources (2), group (4), sources (4 each), then the
+// auxiliary data.  Multicast traceroute:
 // from byte 8 source (4), destination (4), response address (4), response
 // TTL (1), query id (3).
 #include "printers/network/igmp.h"
@@ -167,7 +168,9 @@ igmp_end print_v3_report(dissect_context *ctx, const uint8_t *p, unsigned length
             PRINT(", %d source(s)", int(sources));
         else if (!print_source_list(ctx, record + 8, sources))
             return truncated(ctx, igmp_end::truncated);
-        offset += 8 + 4 * sources;
+        // The auxiliary data (its length in 32-bit words at byte 1, RFC 3376
+        // 4.2.6) lies between this record's sources and the next record.
+        offset += 8 + 4 * sources + 4 * unsigned(get_u8(record + 1));
         PRINT("]");
     }
     return igmp_end::done;

@@ -503,6 +503,19 @@ bool print_hello(dissect_context *ctx, const uint8_t *p, const uint8_t *end)
     return true;
 }
 
+// The LSA headers of a Database Description or LS-Ack packet: 20 bytes each,
+// without the LSAs' bodies, so the next header follows 20 bytes on whatever
+// the LSA's length field says.  A bogus length ends the list; a header cut
+// short by the capture ends the packet.
+bool print_lsa_header_list(dissect_context *ctx, const uint8_t *q, const uint8_t *end)
+{
+    for (; q < end; q += 20) {
+        if (print_ospf_lsa_header(ctx, q) < 0)
+            return bytes_available(ctx, q, 20);
+    }
+    return true;
+}
+
 bool print_database_description(dissect_context *ctx, const uint8_t *p, const uint8_t *end)
 {
     if (!bytes_available(ctx, p + 24, 8))
@@ -512,13 +525,7 @@ bool print_database_description(dissect_context *ctx, const uint8_t *p, const ui
     if (get_be16(p + 24) != 0)
         PRINT(", MTU: %u", get_be16(p + 24));
     PRINT(", Sequence: 0x%08x", get_be32(p + 28));
-    for (const uint8_t *q = p + 32; q < end;) {
-        int len = print_ospf_lsa_header(ctx, q);
-        if (len < 0)
-            break;
-        q += len;
-    }
-    return true;
+    return print_lsa_header_list(ctx, p + 32, end);
 }
 
 bool print_ls_request(dissect_context *ctx, const uint8_t *p, const uint8_t *end)
@@ -561,13 +568,7 @@ bool print_ls_update(dissect_context *ctx, const uint8_t *p)
 
 bool print_ls_ack(dissect_context *ctx, const uint8_t *p, const uint8_t *end)
 {
-    for (const uint8_t *q = p + 24; q < end;) {
-        int len = print_ospf_lsa_header(ctx, q);
-        if (len < 0)
-            break;
-        q += len;
-    }
-    return true;
+    return print_lsa_header_list(ctx, p + 24, end);
 }
 
 // Everything after the summary line; false when the packet ran out of
