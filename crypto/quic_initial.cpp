@@ -68,9 +68,20 @@ bool expand_label(const uint8_t *secret, const char *label, uint8_t *out, size_t
     return hkdf_step(EVP_KDF_HKDF_MODE_EXPAND_ONLY, nullptr, 0, secret, 32, info, n, out, out_length);
 }
 
-EVP_CIPHER_CTX *cipher_context()
+const EVP_CIPHER *fetched(const char *name)
 {
-    static EVP_CIPHER_CTX *c = EVP_CIPHER_CTX_new();
+    return EVP_CIPHER_fetch(nullptr, name, nullptr);
+}
+
+const EVP_CIPHER *aes_ecb()
+{
+    static const EVP_CIPHER *c = fetched("AES-128-ECB");
+    return c;
+}
+
+const EVP_CIPHER *aes_gcm()
+{
+    static const EVP_CIPHER *c = fetched("AES-128-GCM");
     return c;
 }
 
@@ -81,9 +92,18 @@ bool quic_has_initial_salt(uint32_t version)
     return version == QUIC_VERSION_1 || version == QUIC_VERSION_2;
 }
 
+void quic_release_keys(quic_initial_keys *keys)
+{
+    EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX *>(keys->hp_context));
+    EVP_CIPHER_CTX_free(static_cast<EVP_CIPHER_CTX *>(keys->aead_context));
+    keys->hp_context = nullptr;
+    keys->aead_context = nullptr;
+}
+
 bool quic_derive_initial_keys(uint32_t version, const uint8_t *dcid, size_t dcid_length, bool server,
                               quic_initial_keys *keys)
 {
+    quic_release_keys(keys);
     if (!quic_has_initial_salt(version))
         return false;
     bool v2 = version == QUIC_VERSION_2;
@@ -100,15 +120,23 @@ bool quic_derive_initial_keys(uint32_t version, const uint8_t *dcid, size_t dcid
 
 bool quic_header_mask(const quic_initial_keys &keys, const uint8_t *sample, uint8_t mask[5])
 {
-    EVP_CIPHER_CTX *c = cipher_context();
+    auto &k = const_cast<quic_initial_keys &>(keys);
+    auto *c = static_cast<EVP_CIPHER_CTX *>(k.hp_context);
+    if (c == nullptr) {
+        if (aes_ecb() == nullptr || (c = EVP_CIPHER_CTX_new()) == nullptr)
+            return false;
+        if (EVP_EncryptInit_ex(c, aes_ecb(), nullptr, keys.hp, nullptr) != 1 || EVP_CIPHER_CTX_set_padding(c, 0) != 1) {
+            EVP_CIPHER_CTX_free(c);
+            return false;
+        }
+        k.hp_context = c;
+    }
     uint8_t block[16];
     int n = 0;
-    bool ok = EVP_EncryptInit_ex(c, EVP_aes_128_ecb(), nullptr, keys.hp, nullptr) == 1 &&
-              EVP_CIPHER_CTX_set_padding(c, 0) == 1 && EVP_EncryptUpdate(c, block, &n, sample, 16) == 1 && n == 16;
-    EVP_CIPHER_CTX_reset(c);
-    if (ok)
-        memcpy(mask, block, 5);
-    return ok;
+    if (EVP_EncryptUpdate(c, block, &n, sample, 16) != 1 || n != 16)
+        return false;
+    memcpy(mask, block, 5);
+    return true;
 }
 
 bool quic_open_payload(const quic_initial_keys &keys, uint64_t packet_number, const uint8_t *header,
@@ -116,20 +144,28 @@ bool quic_open_payload(const quic_initial_keys &keys, uint64_t packet_number, co
 {
     if (length < 16)
         return false;
+    auto &k = const_cast<quic_initial_keys &>(keys);
+    auto *c = static_cast<EVP_CIPHER_CTX *>(k.aead_context);
+    if (c == nullptr) {
+        if (aes_gcm() == nullptr || (c = EVP_CIPHER_CTX_new()) == nullptr)
+            return false;
+        if (EVP_DecryptInit_ex(c, aes_gcm(), nullptr, nullptr, nullptr) != 1 ||
+            EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) != 1 ||
+            EVP_DecryptInit_ex(c, nullptr, nullptr, keys.key, nullptr) != 1) {
+            EVP_CIPHER_CTX_free(c);
+            return false;
+        }
+        k.aead_context = c;
+    }
     uint8_t nonce[12];
     memcpy(nonce, keys.iv, 12);
     for (int i = 0; i < 8; ++i)
         nonce[11 - i] ^= uint8_t(packet_number >> (8 * i));
-    EVP_CIPHER_CTX *c = cipher_context();
     int n = 0, final_n = 0;
     size_t text = length - 16;
-    bool ok = EVP_DecryptInit_ex(c, EVP_aes_128_gcm(), nullptr, nullptr, nullptr) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_IVLEN, 12, nullptr) == 1 &&
-              EVP_DecryptInit_ex(c, nullptr, nullptr, keys.key, nonce) == 1 &&
-              EVP_DecryptUpdate(c, nullptr, &n, header, int(header_length)) == 1 &&
-              EVP_DecryptUpdate(c, out, &n, payload, int(text)) == 1 &&
-              EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, 16, const_cast<uint8_t *>(payload + text)) == 1 &&
-              EVP_DecryptFinal_ex(c, out + n, &final_n) == 1;
-    EVP_CIPHER_CTX_reset(c);
-    return ok;
+    return EVP_DecryptInit_ex(c, nullptr, nullptr, nullptr, nonce) == 1 &&
+           EVP_DecryptUpdate(c, nullptr, &n, header, int(header_length)) == 1 &&
+           EVP_DecryptUpdate(c, out, &n, payload, int(text)) == 1 &&
+           EVP_CIPHER_CTX_ctrl(c, EVP_CTRL_GCM_SET_TAG, 16, const_cast<uint8_t *>(payload + text)) == 1 &&
+           EVP_DecryptFinal_ex(c, out + n, &final_n) == 1;
 }

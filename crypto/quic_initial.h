@@ -13,10 +13,18 @@ struct quic_initial_keys {
     uint8_t key[16]; // AES-128-GCM key
     uint8_t iv[12];
     uint8_t hp[16];  // header protection key (AES-128-ECB)
+    // Cipher contexts set up with these keys on first use and kept, so
+    // that a packet costs no key schedule; freed when new keys are
+    // derived into the same record.
+    void *hp_context = nullptr;
+    void *aead_context = nullptr;
 };
 
 // True when the version has Initial keys this program knows (1 and 2).
 bool quic_has_initial_salt(uint32_t version);
+
+// Frees the cipher contexts of the keys.
+void quic_release_keys(quic_initial_keys *keys);
 
 // Derives the client's (server = false) or the server's Initial keys from
 // the client's first destination connection id; false when the version is

@@ -14,6 +14,7 @@ packages=(
   iproute2 iputils-ping ethtool socat procps traceroute   # live tests in network namespaces
   dnsmasq dnsutils                   # live DNS test: a small zone served and queried
   netbase bsdutils                   # services and protocols databases; logger for the syslog test
+  openssl ngtcp2-client ngtcp2-server  # live TLS, DTLS and QUIC test: s_server/s_client, QUIC client and server
   libcap2-bin util-linux passwd      # setcap, setpriv, useradd: capture by an unprivileged user
   mandoc groff-base man-db           # manual page lint and rendering
   bash-completion                    # the completion test with the package's helpers

@@ -116,9 +116,15 @@ void print_cid(dissect_context *ctx, const char *what, const uint8_t *cid, unsig
 {
     if (n == 0)
         return;
+    static const char digits[] = "0123456789abcdef";
+    char text[2 * 255];
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned b = get_u8(cid + i);
+        text[2 * i] = digits[b >> 4];
+        text[2 * i + 1] = digits[b & 15];
+    }
     PRINT(", %s ", what);
-    for (unsigned i = 0; i < n; ++i)
-        PRINT("%02x", get_u8(cid + i));
+    print_text(ctx, text, 2 * n);
 }
 
 void print_version(dissect_context *ctx, uint32_t version)
@@ -189,15 +195,18 @@ struct key_cache {
     quic_initial_keys keys;
 };
 
-key_cache cached_keys[2];
+key_cache cached_keys[8];
+unsigned cached_next;
 
 const quic_initial_keys *initial_keys(uint32_t version, const uint8_t *dcid, unsigned dcid_length, bool server)
 {
     if (dcid_length > 20)
         return nullptr;
-    key_cache &k = cached_keys[server ? 1 : 0];
-    if (k.valid && k.version == version && k.dcid_length == dcid_length && memcmp(k.dcid, dcid, dcid_length) == 0)
-        return &k.keys;
+    for (key_cache &k : cached_keys)
+        if (k.valid && k.server == server && k.version == version && k.dcid_length == dcid_length &&
+            memcmp(k.dcid, dcid, dcid_length) == 0)
+            return &k.keys;
+    key_cache &k = cached_keys[cached_next++ % std::size(cached_keys)];
     k.valid = quic_derive_initial_keys(version, dcid, dcid_length, server, &k.keys);
     if (!k.valid)
         return nullptr;
@@ -604,14 +613,19 @@ bool print_long_packet(dissect_context *ctx, cursor &d, bool first_packet)
     const uint8_t *packet = whole.span(packet_length);
     (void)body;
     (void)start;
+    // A destination id a client chose as its source is the server's.
     opened_packet op;
-    const quic_initial_keys *keys = initial_keys(version, dcid, dcid_length, false);
-    bool opened = keys != nullptr && open_with(*keys, packet, packet_length, pn_offset, &op);
-    if (opened) {
-        learn(version, scid, scid_length, dcid, dcid_length);
-    } else if (const learnt_cid *e = server_keys_for(version, dcid, dcid_length)) {
-        keys = initial_keys(version, e->original_dcid, e->dcid_length, true);
+    bool opened = false;
+    const learnt_cid *e = server_keys_for(version, dcid, dcid_length);
+    if (e != nullptr) {
+        const quic_initial_keys *keys = initial_keys(version, e->original_dcid, e->dcid_length, true);
         opened = keys != nullptr && open_with(*keys, packet, packet_length, pn_offset, &op);
+    }
+    if (!opened) {
+        const quic_initial_keys *keys = initial_keys(version, dcid, dcid_length, false);
+        opened = keys != nullptr && open_with(*keys, packet, packet_length, pn_offset, &op);
+        if (opened)
+            learn(version, scid, scid_length, dcid, dcid_length);
     }
     if (!opened) {
         PRINT(", length %llu (not opened)", static_cast<unsigned long long>(length));
@@ -654,6 +668,9 @@ void reset_quic_state()
 {
     memset(learnt, 0, sizeof learnt);
     learnt_next = 0;
-    for (key_cache &k : cached_keys)
+    for (key_cache &k : cached_keys) {
         k.valid = false;
+        quic_release_keys(&k.keys);
+    }
+    cached_next = 0;
 }

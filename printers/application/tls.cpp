@@ -28,9 +28,11 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 namespace {
 
@@ -541,10 +543,73 @@ void print_subject_alt_names(dissect_context *ctx, X509 *cert, unsigned level)
     GENERAL_NAMES_free(names);
 }
 
+// The summary's common names of the certificates seen last: a server
+// sends the same certificate in every handshake, and parsing one costs
+// more than printing many packets.
+struct name_cache_entry {
+    unsigned der_length = 0;
+    unsigned name_length = 0;
+    uint8_t der[4096];
+    char name[256];
+};
+
+name_cache_entry name_cache[4];
+unsigned name_cache_next;
+
+// Collects what print_common_name prints.
+struct text_sink {
+    char *text;
+    size_t size;
+    size_t used;
+};
+text_sink *active_sink;
+
+int sink_print(dissect_context *, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    text_sink *s = active_sink;
+    int n = vsnprintf(s->text + s->used, s->size - s->used, fmt, ap);
+    va_end(ap);
+    if (n > 0)
+        s->used += size_t(n) < s->size - s->used ? size_t(n) : s->size - s->used - 1;
+    return n;
+}
+
+void print_cached_common_name(dissect_context *ctx, X509 *cert, const uint8_t *der, unsigned length)
+{
+    name_cache_entry &e = name_cache[name_cache_next++ % std::size(name_cache)];
+    text_sink sink{e.name, sizeof e.name, 0};
+    active_sink = &sink;
+    print_fn saved = ctx->print_callback;
+    ctx->print_callback = sink_print;
+    print_common_name(ctx, cert);
+    ctx->print_callback = saved;
+    active_sink = nullptr;
+    e.name_length = unsigned(sink.used);
+    e.der_length = length <= sizeof e.der ? length : 0;
+    if (e.der_length != 0)
+        memcpy(e.der, der, length);
+    print_text(ctx, e.name, e.name_length);
+}
+
+bool print_known_common_name(dissect_context *ctx, const uint8_t *der, unsigned length)
+{
+    for (const name_cache_entry &e : name_cache)
+        if (e.der_length == length && length != 0 && memcmp(e.der, der, length) == 0) {
+            print_literal(ctx, ", CN ");
+            print_text(ctx, e.name, e.name_length);
+            return true;
+        }
+    return false;
+}
+
 // One DER certificate: at -v its subject, issuer, validity and names; in
 // the summary (level 0) the subject's common name.
 void print_certificate(dissect_context *ctx, const uint8_t *der, unsigned length, unsigned level, bool summary)
 {
+    if (summary && print_known_common_name(ctx, der, length))
+        return;
     const unsigned char *in = der;
     X509 *cert = d2i_X509(nullptr, &in, long(length));
     if (cert == nullptr) {
@@ -556,7 +621,7 @@ void print_certificate(dissect_context *ctx, const uint8_t *der, unsigned length
     }
     if (summary) {
         print_literal(ctx, ", CN ");
-        print_common_name(ctx, cert);
+        print_cached_common_name(ctx, cert, der, length);
         X509_free(cert);
         return;
     }
