@@ -26,9 +26,14 @@ namespace {
 
 constexpr size_t output_capacity = 1 << 16;
 char output_buffer[output_capacity];
-char *output_pos = output_buffer;                         // next free byte
-char *const output_limit = output_buffer + output_capacity;
 bool output_line_buffered;
+
+} // namespace
+
+char *output_pos = output_buffer;                         // next free byte
+extern char *const output_limit = output_buffer + output_capacity;
+
+namespace {
 
 void output_drain()
 {
@@ -544,6 +549,76 @@ int context_print(dissect_context *, const char *fmt, ...)
     }
     va_end(ap);
     return n;
+}
+
+namespace {
+
+// Writes pre, the text `write` makes (at most 16 bytes) and post; the short
+// case straight into the buffer, a long prefix or suffix or a full buffer
+// through the formatter's cursor.
+template <class Write>
+[[gnu::always_inline]] inline int output_piece(const char *pre, size_t np, Write write, const char *post, size_t ns)
+{
+    char *d = output_pos;
+    if (np <= 16 && ns <= 16 && size_t(output_limit - d) >= 48) [[likely]] {
+        copy_short(d, pre, np);
+        d = write(d + np);
+        copy_short(d, post, ns);
+        d += ns;
+        int n = int(d - output_pos);
+        output_pos = d;
+        return n;
+    }
+    cursor k{d};
+    call_start = d;
+    call_drained = 0;
+    put(k, pre, np);
+    room(k, 16);
+    k.d = write(k.d);
+    put(k, post, ns);
+    output_pos = k.d;
+    return int(call_drained + size_t(k.d - call_start));
+}
+
+} // namespace
+
+int output_unsigned_piece(const char *pre, size_t np, uint32_t v, const char *post, size_t ns)
+{
+    return output_piece(pre, np, [v](char *d) { return write_decimal(d, v, 0); }, post, ns);
+}
+
+int output_signed_piece(const char *pre, size_t np, int32_t v, const char *post, size_t ns)
+{
+    return output_piece(pre, np, [v](char *d) {
+        if (v < 0)
+            *d++ = '-';
+        return write_decimal(d, v < 0 ? 0u - uint32_t(v) : uint32_t(v), 0);
+    }, post, ns);
+}
+
+int output_hex_piece(const char *pre, size_t np, uint32_t v, const char *post, size_t ns)
+{
+    return output_piece(pre, np, [v](char *d) { return write_hex(d, v, 0); }, post, ns);
+}
+
+int output_char_piece(const char *pre, size_t np, char c, const char *post, size_t ns)
+{
+    return output_piece(pre, np, [c](char *d) {
+        *d = c;
+        return d + 1;
+    }, post, ns);
+}
+
+int output_string_piece(const char *pre, size_t np, const char *s, const char *post, size_t ns)
+{
+    cursor k{output_pos};
+    call_start = output_pos;
+    call_drained = 0;
+    put(k, pre, np);
+    copy_text<false>(k, s != nullptr ? s : "(null)");
+    put(k, post, ns);
+    output_pos = k.d;
+    return int(call_drained + size_t(k.d - call_start));
 }
 
 static void diagnostic(const char *prefix, const char *fmt, va_list ap)

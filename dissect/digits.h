@@ -65,3 +65,13 @@ inline char *write_hex(char *d, uint32_t v, int width)
     } while (v != 0);
     return d + n;
 }
+
+// Writes v halves as "%.1f" prints v * 0.5 (the whole part, a point, then
+// 0 or 5), at d, without a NUL; returns the end.  At most 12 bytes.
+inline char *write_halves(char *d, uint32_t v)
+{
+    d = write_decimal(d, v >> 1, 0);
+    d[0] = '.';
+    d[1] = (v & 1) != 0 ? '5' : '0';
+    return d + 2;
+}

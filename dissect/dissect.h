@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <type_traits>
 
 #define PACSIFT_PRINTF(f, a) __attribute__((format(printf, f, a)))
 
@@ -86,7 +87,14 @@ void checked_print_order();
 #else
 #define PACSIFT_CHECK_PRINT() ((void)0)
 #endif
-#define PRINT(...) (PACSIFT_CHECK_PRINT(), ctx->print_callback(ctx, __VA_ARGS__))
+//
+// The format is checked against the arguments as for any printf-like call;
+// then print_formatted sends a literal without conversions, and a literal
+// with one plain %u, %d, %x, %c or %s, straight to the output buffer when
+// the callback is context_print (decided at compile time for literal
+// formats; anything else goes through the callback).
+#define PRINT(...)                                                                                         \
+    (PACSIFT_CHECK_PRINT(), (void)sizeof(ctx->print_callback(ctx, __VA_ARGS__)), print_formatted(ctx, __VA_ARGS__))
 
 // ---------------------------------------------------------------------------
 // Reading packet bytes.
@@ -238,6 +246,84 @@ inline void write_text(dissect_context *ctx, const char *text, size_t n)
     else
         ctx->print_callback(ctx, "%.*s", int(n), text);
 }
+// The output buffer's next free byte and its end (dissect/context.cpp).
+extern char *output_pos;
+extern char *const output_limit;
+
+// A literal of a length known at compile time: up to 16 bytes by a few
+// moves in place when the buffer has room, else through output_write.
+[[gnu::always_inline]] inline void output_literal(const char *s, size_t n)
+{
+    if (__builtin_constant_p(n) && n <= 16 && size_t(output_limit - output_pos) >= 16) {
+        __builtin_memcpy(output_pos, s, n);
+        output_pos += n;
+    } else {
+        output_write(s, n);
+    }
+}
+
+// The direct forms of print_formatted: pre (np bytes), then v as %u, %d,
+// %x or %c, or the text s as %s ("(null)" for a null pointer), then post
+// (ns bytes); each returns the bytes written.
+int output_unsigned_piece(const char *pre, size_t np, uint32_t v, const char *post, size_t ns);
+int output_signed_piece(const char *pre, size_t np, int32_t v, const char *post, size_t ns);
+int output_hex_piece(const char *pre, size_t np, uint32_t v, const char *post, size_t ns);
+int output_char_piece(const char *pre, size_t np, char c, const char *post, size_t ns);
+int output_string_piece(const char *pre, size_t np, const char *s, const char *post, size_t ns);
+
+// The format checks fold away for a literal; the callback gets the format
+// exactly as written otherwise (the diagnostic is the caller's, through the
+// sizeof in PRINT).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+[[gnu::always_inline]] inline int print_formatted(dissect_context *ctx, const char *fmt)
+{
+#if defined(__OPTIMIZE__)
+    if (__builtin_constant_p(__builtin_strchr(fmt, '%') == nullptr) && __builtin_strchr(fmt, '%') == nullptr &&
+        ctx->print_callback == context_print) {
+        size_t n = __builtin_strlen(fmt);
+        output_literal(fmt, n);
+        return int(n);
+    }
+#endif
+    return ctx->print_callback(ctx, fmt);
+}
+#pragma GCC diagnostic pop
+
+template <class A>
+[[gnu::always_inline]] inline int print_formatted(dissect_context *ctx, const char *fmt, A a)
+{
+#if defined(__OPTIMIZE__)
+    const char *pc = __builtin_strchr(fmt, '%');
+    if (__builtin_constant_p(pc == nullptr) && pc != nullptr && __builtin_constant_p(pc[1]) &&
+        __builtin_constant_p(__builtin_strchr(pc + 2, '%') == nullptr) && __builtin_strchr(pc + 2, '%') == nullptr &&
+        ctx->print_callback == context_print) {
+        const char conv = pc[1];
+        const size_t np = size_t(pc - fmt), ns = __builtin_strlen(pc + 2);
+        if constexpr (std::is_integral_v<A> && sizeof(A) <= 4) {
+            if (conv == 'u')
+                return output_unsigned_piece(fmt, np, uint32_t(a), pc + 2, ns);
+            if (conv == 'd')
+                return output_signed_piece(fmt, np, int32_t(uint32_t(a)), pc + 2, ns);
+            if (conv == 'x')
+                return output_hex_piece(fmt, np, uint32_t(a), pc + 2, ns);
+            if (conv == 'c')
+                return output_char_piece(fmt, np, char(a), pc + 2, ns);
+        } else if constexpr (std::is_same_v<A, const char *> || std::is_same_v<A, char *>) {
+            if (conv == 's')
+                return output_string_piece(fmt, np, a, pc + 2, ns);
+        }
+    }
+#endif
+    return ctx->print_callback(ctx, fmt, a);
+}
+
+template <class A, class B, class... R>
+[[gnu::always_inline]] inline int print_formatted(dissect_context *ctx, const char *fmt, A a, B b, R... rest)
+{
+    return ctx->print_callback(ctx, fmt, a, b, rest...);
+}
+
 inline void print_text(dissect_context *ctx, const char *text, size_t n)
 {
     PACSIFT_CHECK_PRINT();

@@ -22,6 +22,8 @@
 // contextEngineID, contextName, PDU } }.
 #include "printers/application/snmp.h"
 
+#include "dissect/compose.h"
+
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -569,20 +571,23 @@ int ber_parse(dissect_context *ctx, const uint8_t *p, unsigned len, ber_element 
 }
 
 // One component of an identifier: its name when the walk knows it.
-void print_oid_component(dissect_context *ctx, mib_list *walk, uint32_t component, int first)
+void compose_oid_component(composer &c, mib_list *walk, uint32_t component, int first)
 {
+    if (!first)
+        compose_literal(c, ".");
     for (unsigned i = 0; i < walk->count; ++i) {
         const mib_node &node = walk->nodes[i];
         if (node.number == component) {
-            PRINT(first ? "%s" : ".%s", node.name);
+            compose_text(c, node.name);
             *walk = {node.children, node.child_count};
             return;
         }
     }
     *walk = mib_none;
-    PRINT(first ? "%u" : ".%u", component);
+    compose_unsigned(c, component);
 }
 
+// The identifier's text is composed and printed in one run.
 int print_oid(dissect_context *ctx, const ber_element *elem)
 {
     const uint8_t *p = elem->raw;
@@ -590,6 +595,7 @@ int print_oid(dissect_context *ctx, const ber_element *elem)
     // The walk starts nowhere, so with -n no name is ever found.
     mib_list walk = mib_none;
     int counter = -1;
+    composer c(ctx);
 
     if (!ctx->numeric && left > 2) {
         for (const oid_abbreviation &a : oid_abbreviations) {
@@ -605,7 +611,7 @@ int print_oid(dissect_context *ctx, const ber_element *elem)
             walk = a.children;
             p += a.prefix_length;
             left -= a.prefix_length;
-            PRINT("%s", a.text);
+            compose_text(c, a.text);
             counter = 1;
             break;
         }
@@ -613,8 +619,10 @@ int print_oid(dissect_context *ctx, const ber_element *elem)
 
     uint32_t value = 0;
     for (; left > 0; ++p, --left) {
-        if (!bytes_available(ctx, p, 1))
+        if (!bytes_available(ctx, p, 1)) {
+            compose_flush(c);
             return truncated(ctx);
+        }
         uint8_t octet = get_u8(p);
         value = value << 7 | (octet & 0x7f);
         if (octet & 0x80)
@@ -627,15 +635,33 @@ int print_oid(dissect_context *ctx, const ber_element *elem)
             uint32_t top = value / 40;
             if (top > 2)
                 top = 2;
-            print_oid_component(ctx, &walk, top, counter);
+            compose_oid_component(c, &walk, top, counter);
             value -= 40 * top;
         }
-        print_oid_component(ctx, &walk, value, counter);
+        compose_oid_component(c, &walk, value, counter);
         if (counter > 0)
             --counter;
         value = 0;
     }
     return 0;
+}
+
+// Bytes as two hex digits each, the first preceded by `first` and the
+// others by an underscore, composed in one run.
+void print_hex_octets(dissect_context *ctx, const uint8_t *p, uint32_t length, const char *first)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    composer c(ctx);
+    compose_text(c, first);
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint8_t b = get_u8(p + i);
+        compose_room(c, 3);
+        if (i != 0)
+            *c.d++ = '_';
+        c.d[0] = hex[b >> 4];
+        c.d[1] = hex[b & 0xf];
+        c.d += 2;
+    }
 }
 
 // Prints a value; returns 0, or ber_truncated after the truncation text.
@@ -647,8 +673,8 @@ int ber_print(dissect_context *ctx, const ber_element *elem)
     case ber_octets:
         if (!bytes_available(ctx, p, length))
             return truncated(ctx);
-        for (uint32_t i = 0; i < length; ++i)
-            PRINT("_%.2x", get_u8(p + i));
+        if (length != 0)
+            print_hex_octets(ctx, p, length, "_");
         return 0;
     case ber_string: {
         if (!bytes_available(ctx, p, length))
@@ -659,8 +685,7 @@ int ber_print(dissect_context *ctx, const ber_element *elem)
             printable = c >= 0x20 && c <= 0x7e;
         }
         if (!printable) {
-            for (uint32_t i = 0; i < length; ++i)
-                PRINT(i == 0 ? "%.2x" : "_%.2x", get_u8(p + i));
+            print_hex_octets(ctx, p, length, "");
             return 0;
         }
         PRINT("\"");

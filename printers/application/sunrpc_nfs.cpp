@@ -324,18 +324,17 @@ void print_file_handle(dissect_context *ctx, const uint8_t *fh, unsigned words)
     char fs_name[nfs_fs_name_size];
     parse_nfs_file_handle(probe, words, &fsid, &inode, nullptr, fs_name, 0);
     if (fs_name[0] != '\0') {
-        char shown[nfs_fs_name_size];
-        snprintf(shown, sizeof shown, "%s", fs_name);
-        if (char *blank = strchr(shown, ' '))
-            *blank = '\0';
-        PRINT(" fh %s/", shown);
+        // The name up to its first blank.
+        print_literal(ctx, " fh ");
+        print_text(ctx, fs_name, strcspn(fs_name, " "));
+        print_literal(ctx, "/");
     } else {
         PRINT(" fh %d,%d/", int(fsid.major), int(fsid.minor));
     }
     if (fsid.minor == 257)
         PRINT("%s", fsid.opaque);
     else
-        PRINT("%ld", long(int32_t(inode)));
+        PRINT("%d", int32_t(inode));
 }
 
 // A version 3 handle is counted in bytes, a version 2 handle is 32 bytes.
@@ -1336,11 +1335,16 @@ void parse_nfs_file_handle(const uint8_t *fh, unsigned words, file_handle_fsid *
         fsid->minor = 257;
         fsid->major = 257;
         *inode = 1;
+        // The handle's bytes as "%.2X" each.
+        static constexpr char hex[] = "0123456789ABCDEF";
         unsigned shown = words < 8 ? 4 * words : 32;
-        for (unsigned i = 0; i < shown; ++i)
-            snprintf(fsid->opaque + 2 * i, 3, "%.2X", b[i]);
+        for (unsigned i = 0; i < shown; ++i) {
+            fsid->opaque[2 * i] = hex[b[i] >> 4];
+            fsid->opaque[2 * i + 1] = hex[b[i] & 0xf];
+        }
+        fsid->opaque[2 * shown] = '\0';
         if (fs_name != nullptr)
-            snprintf(fs_name, nfs_fs_name_size, "Unknown");
+            memcpy(fs_name, "Unknown", sizeof "Unknown");
         break;
     }
     }

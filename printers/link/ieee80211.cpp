@@ -11,6 +11,8 @@
 // and AVS.
 #include "printers/link/ieee80211.h"
 
+#include "dissect/compose.h"
+
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -281,9 +283,19 @@ void print_ssid_and_rates(dissect_context *ctx, const mgmt_elements &e, bool rat
         PRINT(")");
     }
     if (rates && e.rates_present) {
-        for (unsigned i = 0; i < e.rate_count; ++i)
-            PRINT("%s%2.1f%s", i == 0 ? " [" : " ", (e.rates[i] & 0x7f) * 0.5, (e.rates[i] & 0x80) ? "*" : "");
-        PRINT(" Mbit]");
+        // Each rate as "%2.1f" of its 500 kb/s units, composed in one run.
+        composer c(ctx);
+        for (unsigned i = 0; i < e.rate_count; ++i) {
+            if (i == 0)
+                compose_literal(c, " [");
+            else
+                compose_literal(c, " ");
+            compose_room(c, 13);
+            c.d = write_halves(c.d, e.rates[i] & 0x7fu);
+            if ((e.rates[i] & 0x80) != 0)
+                compose_literal(c, "*");
+        }
+        compose_literal(c, " Mbit]");
     }
 }
 

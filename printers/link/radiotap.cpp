@@ -8,6 +8,10 @@
 // version word (0x80211001 or 0x80211002), then a big-endian header length.
 #include "printers/link/ieee80211.h"
 
+#include "dissect/digits.h"
+
+#include <cstring>
+
 namespace {
 
 constexpr const char trunc_marker[] = "[|802.11]";
@@ -245,8 +249,13 @@ bool print_radiotap_field(dissect_context *ctx, field_unpacker *u, unsigned bit,
         if ((rc = unpacker_u8(u, &v)) == 0) {
             if (v >= 0x80 && v <= 0x8f)
                 PRINT("MCS %u ", v & 0x7f);
-            else
-                PRINT("%2.1f Mb/s ", v * 0.5);
+            else {
+                // "%2.1f Mb/s " of v * 0.5, written without the formatter.
+                char text[24];
+                char *end = write_halves(text, v);
+                memcpy(end, " Mb/s ", 6);
+                print_text(ctx, text, size_t(end + 6 - text));
+            }
         }
         break;
     }
