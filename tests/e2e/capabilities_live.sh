@@ -15,7 +15,8 @@ done
 
 netns_init "ps-cap-$$"
 user="ps-cap-$$"
-register_cleanup 'userdel "$user" 2>/dev/null'
+# A user is removed only once no process of it runs.
+register_cleanup 'wait 2>/dev/null; userdel "$user" 2>/dev/null'
 useradd --system --no-create-home --shell /usr/sbin/nologin "$user" || exit 77
 uid=$(id -u "$user")
 gid=$(id -g "$user")
