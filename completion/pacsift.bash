@@ -106,7 +106,8 @@ _pacsift()
         return
         ;;
     -T)
-        COMPREPLY=($(compgen -W "aodv carp cnfp lmp pgm pgm_zmtp1 radius rpc rtcp rtp snmp tftp vat vxlan wb zmtp1" -- "$cur"))
+        COMPREPLY=($(compgen -W "aodv carp cnfp dtls lmp pgm pgm_zmtp1 quic radius rpc rtcp rtp snmp tftp tls vat vxlan wb
+            zmtp1" -- "$cur"))
         return
         ;;
     -Q | --direction)

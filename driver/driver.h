@@ -56,3 +56,5 @@ void print_usage();
 struct option;
 const char *short_option_string();
 const option *long_option_table();
+// The names -T takes, ended by a null pointer.
+const char *const *packet_type_names();

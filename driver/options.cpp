@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 
 driver_options run_options;
 
@@ -137,6 +138,14 @@ const char *short_option_string()
 const option *long_option_table()
 {
     return long_options;
+}
+
+const char *const *packet_type_names()
+{
+    static const char *names[std::size(packet_type_rows) + 1];
+    for (size_t i = 0; i < std::size(packet_type_rows); ++i)
+        names[i] = packet_type_rows[i].name;
+    return names;
 }
 
 void init_driver_options(driver_options *opts)

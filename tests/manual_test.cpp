@@ -15,10 +15,10 @@
 
 namespace {
 
-std::string read_manual()
+std::string read_source_file(const char *relative)
 {
     const char *src = getenv("PACSIFT_SOURCE_DIR");
-    std::ifstream in(std::string(src != nullptr ? src : ".") + "/doc/pacsift.1");
+    std::ifstream in(std::string(src != nullptr ? src : ".") + "/" + relative);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -82,7 +82,7 @@ bool usage_names_letter(const std::string &usage, char letter)
 
 TEST(Manual, DocumentsEveryOptionOfTheParser)
 {
-    const std::string page = read_manual();
+    const std::string page = read_source_file("doc/pacsift.1");
     ASSERT_FALSE(page.empty()) << "doc/pacsift.1 not found (PACSIFT_SOURCE_DIR)";
     const std::set<std::string> documented = manual_options(page);
     for (char letter : accepted_letters())
@@ -120,6 +120,38 @@ TEST(Manual, UsageTextNamesEveryOption)
             EXPECT_NE(usage.find(std::string("[ --") + o->name), std::string::npos) << "--" << o->name;
         }
     }
+}
+
+// The words of the completion's list for -T: the quoted text after "-T)".
+std::set<std::string> completion_packet_types(const std::string &script)
+{
+    std::set<std::string> words;
+    size_t at = script.find("\n    -T)");
+    if (at == std::string::npos)
+        return words;
+    size_t open = script.find('"', at);
+    size_t close = script.find('"', open + 1);
+    std::istringstream list(script.substr(open + 1, close - open - 1));
+    for (std::string w; list >> w;)
+        words.insert(w);
+    return words;
+}
+
+TEST(Manual, PacketTypesInTheManualAndTheCompletion)
+{
+    const std::string page = read_source_file("doc/pacsift.1");
+    const std::set<std::string> completed = completion_packet_types(read_source_file("completion/pacsift.bash"));
+    ASSERT_FALSE(page.empty());
+    ASSERT_FALSE(completed.empty()) << "no -T list in completion/pacsift.bash";
+    size_t list = page.find(".Ss Packet types");
+    ASSERT_NE(list, std::string::npos);
+    std::set<std::string> parsed;
+    for (const char *const *name = packet_type_names(); *name != nullptr; ++name) {
+        parsed.insert(*name);
+        EXPECT_NE(page.find(std::string("\n.It Cm ") + *name + "\n", list), std::string::npos)
+            << "-T " << *name << " is not in the manual";
+    }
+    EXPECT_EQ(completed, parsed) << "the completion's -T list differs from the parser's";
 }
 
 TEST(Manual, UnhandledLetterInTheOptionStringIsRefused)
