@@ -62,6 +62,22 @@ TEST(TlsPrinter, RealHandshakes)
          "ServerKeyExchange, ServerHelloDone"},
         {"Finished after ChangeCipherSpec is encrypted", from_hex(tls12_client_finish), "-n",
          "158: TLSv1.2 ClientKeyExchange, ChangeCipherSpec, Encrypted Handshake Message"},
+        {"HelloRetryRequest", from_hex(tls13_hello_retry), "-n",
+         "99: TLSv1.3 HelloRetryRequest, TLS_AES_256_GCM_SHA384, ChangeCipherSpec"},
+        {"HelloRetryRequest at -v: the group asked for", from_hex(tls13_hello_retry), "-n -v",
+         "99: TLSv1.3 HelloRetryRequest, TLS_AES_256_GCM_SHA384, ChangeCipherSpec"
+         "\n\tHandshake (22), TLSv1.2 (0x0303), length 88"
+         "\n\t  HelloRetryRequest (2), length 84"
+         "\n\t    version TLSv1.2 (0x0303)"
+         "\n\t    session id, length 32"
+         "\n\t    cipher suite TLS_AES_256_GCM_SHA384 (0x1302)"
+         "\n\t    compression method null (0)"
+         "\n\t    extensions, length 12"
+         "\n\t      supported_versions (43), length 2: TLSv1.3 (0x0304)"
+         "\n\t      key_share (51), length 2: x25519 (29)"
+         "\n\tChangeCipherSpec (20), TLSv1.2 (0x0303), length 1"},
+        {"a ClientHello behind ChangeCipherSpec is in the clear", from_hex(tls13_second_client_hello), "-n",
+         "284: TLSv1.3 ChangeCipherSpec, ClientHello, SNI www.example.test"},
     }, tcp_mark);
 }
 

@@ -275,12 +275,13 @@ bool walk_frame(cursor &c, uint64_t type, crypto_piece *piece, uint64_t *padding
 {
     piece->data = nullptr;
     if (type == F_PADDING) {
-        uint64_t n = 1;
-        while (c.has(1) && c.peek_u8() == 0) {
-            c.skip(1);
-            ++n;
-        }
-        *padding = n;
+        // A run of zero bytes, read as one span.
+        unsigned left = c.remaining(), run = 0;
+        const uint8_t *p = left != 0 ? get_span(c.pos(), left) : nullptr;
+        while (run < left && p[run] == 0)
+            ++run;
+        c.skip(run);
+        *padding = uint64_t(run) + 1;
         return true;
     }
     if (type == F_ACK || type == F_ACK_ECN) {

@@ -289,11 +289,16 @@ void newline(dissect_context *ctx, unsigned level)
     print_text(ctx, text, 2 + 2 * level);
 }
 
-// The -vv dump of an element under its line.
-void dump_element(dissect_context *ctx, const uint8_t *p, unsigned length)
+// The -vv dump of an element under its line at the nesting level.
+void dump_element(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned level)
 {
-    if (ctx->verbose >= 2 && length != 0)
-        print_unknown_data(ctx, p, "\n\t    ", int(length));
+    if (ctx->verbose < 2 || length == 0)
+        return;
+    char indent[40] = "\n\t";
+    unsigned blanks = 2 * (level > 16 ? 16 : level);
+    memset(indent + 2, ' ', blanks);
+    indent[2 + blanks] = '\0';
+    print_unknown_data(ctx, p, indent, int(length));
 }
 
 // Text the protocol carries (a host name, an ALPN id): the string printer's
@@ -821,8 +826,7 @@ void print_extension_value(dissect_context *ctx, unsigned type, cursor v, unsign
     case EXT_PADDING:
         return;
     default:
-        dump_element(ctx, start, total);
-        (void)level;
+        dump_element(ctx, start, total, level + 1);
         return;
     }
 }
@@ -1017,7 +1021,7 @@ void print_certificate_list(dissect_context *ctx, cursor c, const hs_flags &f, u
 void print_server_key_exchange(dissect_context *ctx, cursor c, unsigned level, bool more)
 {
     if (c.peek_u8() != 3) {
-        dump_element(ctx, c.pos(), c.remaining());
+        dump_element(ctx, c.pos(), c.remaining(), level);
         return;
     }
     unsigned curve_type = c.u8();
@@ -1119,7 +1123,7 @@ void print_handshake_body(dissect_context *ctx, unsigned type, cursor body, cons
     case HS_END_OF_EARLY_DATA:
         return;
     default:
-        dump_element(ctx, body.pos(), body.remaining());
+        dump_element(ctx, body.pos(), body.remaining(), level);
         return;
     }
 }
@@ -1285,7 +1289,7 @@ void detail_handshake(dissect_context *ctx, cursor c, const hs_flags &f, bool mo
             PRINT(", message sequence %u, fragment offset %u, length %u", h.message_seq, h.fragment_offset,
                   h.fragment_length);
         if (h.fragment && h.fragment_offset != 0) {
-            dump_element(ctx, m.pos(), m.remaining());
+            dump_element(ctx, m.pos(), m.remaining(), level + 1);
             continue;
         }
         // A message cut by its fragment is followed as far as it goes.
@@ -1347,6 +1351,24 @@ bool next_record(dissect_context *ctx, cursor &c, bool dtls, bool seg_more, reco
     return true;
 }
 
+// After ChangeCipherSpec a handshake record is encrypted (a Finished),
+// unless it holds one message of a known type that fills it exactly: the
+// second ClientHello TLS 1.3 sends after a HelloRetryRequest in
+// compatibility mode, behind a ChangeCipherSpec.
+bool encrypted_after_ccs(const record &r, bool dtls)
+{
+    cursor c = r.body;
+    unsigned type = c.u8();
+    uint32_t length = c.be24();
+    unsigned header = 4;
+    if (dtls) {
+        c.skip(5);
+        length = c.be24();
+        header = 12;
+    }
+    return !c.ok() || value_name_or_null(handshake_names, type) == nullptr || length + header != r.length;
+}
+
 // The summary of one record.
 bool summarise_record(dissect_context *ctx, const record &r, const hs_flags &f, bool *first_item, bool *after_ccs,
                       bool *after_data, const char *name)
@@ -1356,7 +1378,8 @@ bool summarise_record(dissect_context *ctx, const record &r, const hs_flags &f, 
         *after_data = false;
     switch (r.type) {
     case CT_HANDSHAKE:
-        return summarise_handshake(ctx, b, f, r.more, first_item, *after_ccs, name);
+        return summarise_handshake(ctx, b, f, r.more, first_item, *after_ccs && encrypted_after_ccs(r, f.dtls),
+                                   name);
     case CT_ALERT:
         if (!*first_item)
             print_literal(ctx, ", ");
@@ -1413,7 +1436,7 @@ void detail_record(dissect_context *ctx, const record &r, const hs_flags &f, boo
     cursor b = r.body;
     switch (r.type) {
     case CT_HANDSHAKE:
-        detail_handshake(ctx, b, f, r.more, 1, *after_ccs, name);
+        detail_handshake(ctx, b, f, r.more, 1, *after_ccs && encrypted_after_ccs(r, f.dtls), name);
         return;
     case CT_ALERT:
         if (r.length == 2 && !*after_ccs) {
@@ -1477,8 +1500,18 @@ void print_records(dissect_context *ctx, const uint8_t *p, unsigned length, bool
     c = start;
     hs_flags f{dtls, r.version};
     unsigned label = r.version;
-    if (r.type == CT_HANDSHAKE)
+    if (r.type == CT_HANDSHAKE) {
         label = summary_version(r.body, dtls, r.version, nullptr);
+    } else if (r.type == CT_CHANGE_CIPHER_SPEC && !r.more) {
+        // A ChangeCipherSpec ahead of a hello (TLS 1.3 compatibility mode):
+        // the hello's version.
+        record next;
+        cursor look = start;
+        if (next_record(ctx, look, dtls, seg_more, &next, false, name) &&
+            next_record(ctx, look, dtls, seg_more, &next, false, name) && next.type == CT_HANDSHAKE &&
+            !encrypted_after_ccs(next, dtls))
+            label = summary_version(next.body, dtls, next.version, nullptr);
+    }
     f.version = label;
     char buffer[32];
     if (!dtls)
