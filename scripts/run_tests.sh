@@ -16,8 +16,9 @@ status=0
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 summary=""
-# The fuzz build runs only its bounded fuzz tests: its unit tests are the
-# checked build's again.
+# The fuzz build (clang) runs its fuzz tests; the first, fuzz.seed_corpus,
+# runs the whole unit suite once under clang's sanitizers to write the seed
+# corpus, and fails when any unit test fails there.
 for dir in build build-checked build-fuzz; do
   echo "== $dir"
   filter=()

@@ -31,7 +31,10 @@ TEST(CheckedReads, ReadPastTheCaptureAborts)
 {
 #ifdef PACSIFT_CHECKED
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    static uint8_t buf[16] = {};
+    // The capture starts one byte into the storage, so that the byte before
+    // it is memory the test may point at.
+    static uint8_t storage[17] = {};
+    uint8_t *const buf = storage + 1;
     static dissect_context ctx{};
     ctx.packet_start = buf;
     ctx.snapend = buf + 10;
@@ -39,11 +42,7 @@ TEST(CheckedReads, ReadPastTheCaptureAborts)
     EXPECT_EQ(get_be16(buf + 8), 0);
     EXPECT_DEATH(get_be16(buf + 9), "checked read fault: get_be16 of 2 byte\\(s\\) at offset 9 outside the captured bytes \\[0, 10\\)");
     EXPECT_DEATH(get_be32(buf + 8), "get_be32");
-    // The reads below lie outside buf on purpose.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
     EXPECT_DEATH(get_u8(buf - 1), "get_u8");
-#pragma GCC diagnostic pop
     uint8_t out[8];
     EXPECT_DEATH(get_bytes(out, buf + 4, 7), "get_bytes");
     checked_context = nullptr;

@@ -65,6 +65,10 @@ format_result run_format(const bytes &data, const char *fmt, unsigned captured =
                          size_t start = 0)
 {
     bytes copy(data.begin(), data.begin() + long(captured < data.size() ? captured : data.size()));
+    // An empty vector may hold no storage at all, and an offset from a null
+    // pointer is undefined: give the copy a place even when nothing is
+    // captured.
+    copy.reserve(1);
     dissect_context ctx{};
     init_dissect_context(&ctx);
     take_text();
