@@ -48,3 +48,15 @@ inline void print_undecoded(dissect_context *ctx, cursor &c, const char *indent)
     }
     c.skip_rest();
 }
+
+// Carries the fault of a structure read through inner (made by sub() from
+// outer) out to its caller: truncation marks outer, so that the caller's
+// marker ends the packet; a bad length prints " [bad length N]" with the
+// structure's declared length here, and outer goes on.
+inline void carry_fault(dissect_context *ctx, cursor &outer, const cursor &inner, unsigned declared)
+{
+    if (inner.truncated())
+        outer.fail(0);
+    else if (inner.bad_length())
+        PRINT(" [bad length %u]", declared);
+}
