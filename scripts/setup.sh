@@ -17,7 +17,7 @@ packages=(
   openssl ngtcp2-client ngtcp2-server  # live TLS, DTLS and QUIC test: s_server/s_client, QUIC client and server
   libcap2-bin util-linux passwd      # setcap, setpriv, useradd: capture by an unprivileged user
   mandoc groff-base man-db           # manual page lint and rendering
-  bash-completion                    # the completion test with the package's helpers
+  bash-completion zsh                # the completion tests (bash with the package's helpers)
   lldpd                              # live LLDP test: a real agent advertising on a veth
   linuxptp                           # live PTP test: ptp4l over UDP and layer 2 on a veth
   hostapd wpasupplicant              # live EAPOL test: 802.1X on a wired link

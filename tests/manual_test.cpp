@@ -122,7 +122,7 @@ TEST(Manual, UsageTextNamesEveryOption)
     }
 }
 
-// The words of the completion's list for -T: the quoted text after "-T)".
+// The words of the bash completion's list for -T: the quoted text after "-T)".
 std::set<std::string> completion_packet_types(const std::string &script)
 {
     std::set<std::string> words;
@@ -132,6 +132,21 @@ std::set<std::string> completion_packet_types(const std::string &script)
     size_t open = script.find('"', at);
     size_t close = script.find('"', open + 1);
     std::istringstream list(script.substr(open + 1, close - open - 1));
+    for (std::string w; list >> w;)
+        words.insert(w);
+    return words;
+}
+
+// The same from the zsh completion: the parenthesised list of the -T spec.
+std::set<std::string> zsh_packet_types(const std::string &script)
+{
+    std::set<std::string> words;
+    size_t at = script.find("'-T+[");
+    if (at == std::string::npos)
+        return words;
+    size_t open = script.find(":(", at);
+    size_t close = script.find(')', open);
+    std::istringstream list(script.substr(open + 2, close - open - 2));
     for (std::string w; list >> w;)
         words.insert(w);
     return words;
@@ -151,7 +166,9 @@ TEST(Manual, PacketTypesInTheManualAndTheCompletion)
         EXPECT_NE(page.find(std::string("\n.It Cm ") + *name + "\n", list), std::string::npos)
             << "-T " << *name << " is not in the manual";
     }
-    EXPECT_EQ(completed, parsed) << "the completion's -T list differs from the parser's";
+    EXPECT_EQ(completed, parsed) << "the bash completion's -T list differs from the parser's";
+    EXPECT_EQ(zsh_packet_types(read_source_file("completion/_pacsift")), parsed)
+        << "the zsh completion's -T list differs from the parser's";
 }
 
 TEST(Manual, UnhandledLetterInTheOptionStringIsRefused)

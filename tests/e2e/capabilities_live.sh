@@ -21,6 +21,11 @@ useradd --system --no-create-home --shell /usr/sbin/nologin "$user" || exit 77
 uid=$(id -u "$user")
 gid=$(id -g "$user")
 
+# File capabilities count only where set-id programs do.
+if command -v findmnt >/dev/null && findmnt -no OPTIONS -T "$work" | tr , '\n' | grep -qx nosuid; then
+    echo "$work is on a nosuid file system"
+    exit 77
+fi
 chmod 755 "$work"
 cp "$PACSIFT" "$work/pacsift"
 chmod 755 "$work/pacsift"

@@ -30,7 +30,8 @@ fi
 
 cmake --install "$PACSIFT_BUILD_DIR" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
     fail "cmake --install: $(cat "$work/install.log")"
-for f in bin/pacsift share/man/man1/pacsift.1 share/bash-completion/completions/pacsift; do
+for f in bin/pacsift share/man/man1/pacsift.1 share/bash-completion/completions/pacsift \
+    share/zsh/site-functions/_pacsift; do
     [ -f "$work/prefix/$f" ] || fail "not installed: $f"
 done
 [ -x "$work/prefix/bin/pacsift" ] && "$work/prefix/bin/pacsift" --version 2>&1 | grep -q "^pacsift version" ||

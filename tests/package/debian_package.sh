@@ -90,6 +90,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/install.log"
 [ "$(mode_of)" = "root:root 755 " ] || fail "answered no: $(mode_of)"
 [ -f /usr/share/man/man1/pacsift.1.gz ] || fail "no manual page installed"
 [ -f /usr/share/bash-completion/completions/pacsift ] || fail "no bash completion installed"
+[ -f /usr/share/zsh/vendor-completions/_pacsift ] || fail "no zsh completion installed"
 "$program" -n -r "$PACSIFT_SOURCE_DIR/samples/sample.pcap" 2>/dev/null | grep -q 'ICMP echo request' ||
     fail "the installed program does not read the sample"
 
