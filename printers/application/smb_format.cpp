@@ -10,6 +10,8 @@
 // least significant byte first until an "r" switches to network order.
 #include "printers/application/smb.h"
 
+#include "dissect/compose.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -530,10 +532,13 @@ const uint8_t *print_smb_format(dissect_context *ctx, const uint8_t *buf, const 
             fmt = close + 1;
             break;
         }
-        default:
-            PRINT("%c", *fmt);
-            ++fmt;
+        default: {
+            // A run of plain characters up to the next special one.
+            size_t n = strcspn(fmt, "*|%#[");
+            print_text(ctx, fmt, n);
+            fmt += n;
             break;
+        }
         }
     }
     if (smb_nesting_depth == 0 && p < maxbuf) {
@@ -610,47 +615,127 @@ const char *smb_string_text(dissect_context *ctx, const uint8_t *s, uint32_t *le
     return text;
 }
 
+namespace {
+
+constexpr char upper_hex[] = "0123456789ABCDEF";
+
+// "[%03X] ": an offset of the data dump.
+void compose_dump_offset(composer &c, unsigned at)
+{
+    compose_room(c, 12);
+    *c.d++ = '[';
+    int digits = 3;
+    while (digits < 8 && (at >> (4 * digits)) != 0)
+        ++digits;
+    for (int k = digits - 1; k >= 0; --k)
+        *c.d++ = upper_hex[(at >> (4 * k)) & 0xf];
+    *c.d++ = ']';
+    *c.d++ = ' ';
+}
+
+// A byte as print_escaped_char shows it.
+void compose_escaped(composer &c, uint8_t ch)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    compose_room(c, 5);
+    if (ch >= 0x20 && ch <= 0x7e) {
+        *c.d++ = char(ch);
+        return;
+    }
+    c.d[0] = '\\';
+    c.d[1] = '0';
+    c.d[2] = 'x';
+    c.d[3] = hex[ch >> 4];
+    c.d[4] = hex[ch & 0xf];
+    c.d += 5;
+}
+
+} // namespace
+
+// Sixteen bytes a line: the offset, the bytes in hex in two groups of
+// eight, then the same bytes escaped; composed line by line.
 void print_smb_data(dissect_context *ctx, const uint8_t *buf, int length)
 {
     if (length <= 0)
         return;
-    PRINT("[%03X] ", 0);
+    composer c(ctx);
+    compose_dump_offset(c, 0);
     int i = 0;
+    // Whole captured lines at once.
+    for (; i + 16 <= length && bytes_available(ctx, buf + i, 16); i += 16) {
+        const uint8_t *line = buf + i;
+        compose_room(c, 16 * 3 + 2 + 16 * 5 + 2 + 12);
+        char *d = c.d;
+        for (int j = 0; j < 16; ++j) {
+            const uint8_t b = get_u8(line + j);
+            d[0] = upper_hex[b >> 4];
+            d[1] = upper_hex[b & 0xf];
+            d[2] = ' ';
+            d += 3;
+            if (j == 7 || j == 15)
+                *d++ = ' ';
+        }
+        for (int j = 0; j < 16; ++j) {
+            const uint8_t ch = get_u8(line + j);
+            if (ch >= 0x20 && ch <= 0x7e) {
+                *d++ = char(ch);
+            } else {
+                d[0] = '\\';
+                d[1] = '0';
+                d[2] = 'x';
+                d[3] = "0123456789abcdef"[ch >> 4];
+                d[4] = "0123456789abcdef"[ch & 0xf];
+                d += 5;
+            }
+            if (j == 7)
+                *d++ = ' ';
+        }
+        *d++ = '\n';
+        c.d = d;
+        if (i + 16 < length)
+            compose_dump_offset(c, unsigned(i + 16));
+    }
     for (; i < length; ++i) {
         if (!bytes_available(ctx, buf + i, 1)) {
+            compose_flush(c);
             print_smb_short_packet(ctx);
             return;
         }
-        PRINT("%02X ", get_u8(buf + i));
+        const uint8_t b = get_u8(buf + i);
+        compose_room(c, 4);
+        c.d[0] = upper_hex[b >> 4];
+        c.d[1] = upper_hex[b & 0xf];
+        c.d[2] = ' ';
+        c.d += 3;
         if ((i + 1) % 8 == 0)
-            PRINT(" ");
+            *c.d++ = ' ';
         if ((i + 1) % 16 == 0) {
             const uint8_t *line = buf + i - 15;
             for (int j = 0; j < 8; ++j)
-                print_escaped_char(ctx, get_u8(line + j));
-            PRINT(" ");
+                compose_escaped(c, get_u8(line + j));
+            compose_literal(c, " ");
             for (int j = 8; j < 16; ++j)
-                print_escaped_char(ctx, get_u8(line + j));
-            PRINT("\n");
+                compose_escaped(c, get_u8(line + j));
+            compose_literal(c, "\n");
             if (i + 1 < length)
-                PRINT("[%03X] ", i + 1);
+                compose_dump_offset(c, unsigned(i + 1));
         }
     }
     int r = length % 16;
     if (r != 0) {
         const uint8_t *line = buf + length - r;
-        PRINT(" ");
+        compose_literal(c, " ");
         if (16 - r > 8)
-            PRINT(" ");
+            compose_literal(c, " ");
         for (int j = 0; j < 16 - r; ++j)
-            PRINT("   ");
+            compose_literal(c, "   ");
         int first = r < 8 ? r : 8;
         for (int j = 0; j < first; ++j)
-            print_escaped_char(ctx, get_u8(line + j));
-        PRINT(" ");
+            compose_escaped(c, get_u8(line + j));
+        compose_literal(c, " ");
         for (int j = first; j < r; ++j)
-            print_escaped_char(ctx, get_u8(line + j));
-        PRINT("\n");
+            compose_escaped(c, get_u8(line + j));
+        compose_literal(c, "\n");
     }
 }
 

@@ -27,6 +27,7 @@
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -571,10 +572,53 @@ int ber_parse(dissect_context *ctx, const uint8_t *p, unsigned len, ber_element 
 }
 
 // One component of an identifier: its name when the walk knows it.
-void compose_oid_component(composer &c, mib_list *walk, uint32_t component, int first)
+// ".0" to ".127", the components of one octet, four bytes each (the
+// unused ones are overwritten by what follows).
+struct dotted_small {
+    char text[4];
+    uint8_t length;
+};
+constexpr auto make_dotted_small()
 {
+    struct table {
+        dotted_small rows[128];
+    } t{};
+    for (unsigned v = 0; v < 128; ++v) {
+        dotted_small &r = t.rows[v];
+        r.text[0] = '.';
+        if (v >= 100) {
+            r.text[1] = char('0' + v / 100);
+            r.text[2] = char('0' + v / 10 % 10);
+            r.text[3] = char('0' + v % 10);
+            r.length = 4;
+        } else if (v >= 10) {
+            r.text[1] = char('0' + v / 10);
+            r.text[2] = char('0' + v % 10);
+            r.length = 3;
+        } else {
+            r.text[1] = char('0' + v);
+            r.length = 2;
+        }
+    }
+    return t;
+}
+constexpr auto dotted_small_table = make_dotted_small();
+
+[[gnu::always_inline]] inline void compose_oid_component(composer &c, mib_list *walk, uint32_t component, int first)
+{
+    if (!first && walk->count == 0 && component < 128) {
+        const dotted_small &r = dotted_small_table.rows[component];
+        compose_room(c, 4);
+        memcpy(c.d, r.text, 4);
+        c.d += r.length;
+        return;
+    }
     if (!first)
         compose_literal(c, ".");
+    if (walk->count == 0) {
+        compose_unsigned(c, component);
+        return;
+    }
     for (unsigned i = 0; i < walk->count; ++i) {
         const mib_node &node = walk->nodes[i];
         if (node.number == component) {
@@ -618,8 +662,9 @@ int print_oid(dissect_context *ctx, const ber_element *elem)
     }
 
     uint32_t value = 0;
+    const bool captured = bytes_available(ctx, p, left);
     for (; left > 0; ++p, --left) {
-        if (!bytes_available(ctx, p, 1)) {
+        if (!captured && !bytes_available(ctx, p, 1)) {
             compose_flush(c);
             return truncated(ctx);
         }
