@@ -109,6 +109,8 @@ TEST(TlsPrinter, BuiltRecords)
          "10: TLSv1.2 Application Data, length 1 [malformed record]"},
         {"handshake message going on past the segment", tcp_segment(from_hex("16 0301 0200 01 0001fc 0303")), "-n",
          "11: TLSv1.2 ClientHello [continued]"},
+        {"a later message longer than its record", tcp_segment(from_hex("16 0303 000c 0e000000 14000010 aabbccdd")),
+         "-n", "17: TLSv1.2 ServerHelloDone, Finished [bad length 4]"},
         {"-T tls on another port", tcp_segment(from_hex("17 0303 0001 aa"), 9999), "-n -T tls",
          "6: TLSv1.2 Application Data, length 1"},
         {"another port without -T", tcp_segment(from_hex("17 0303 0001 aa"), 9999), "-n", "6"},
@@ -206,6 +208,40 @@ TEST(QuicPrinter, VerboseFrames)
               "\n\t        psk_key_exchange_modes (45), length 3: psk_dhe_ke (1), psk_ke (0)"
               "\n\t        record_size_limit (28), length 2: 16385"
               "\n\t  PADDING (0x00), length 754");
+}
+
+// A UDP datagram from 192.0.2.2 port sport to 192.0.2.1 port dport.
+bytes datagram(const bytes &payload, unsigned sport = 443, unsigned dport = 40000)
+{
+    return eth_ipv4(17, {192, 0, 2, 2}, {192, 0, 2, 1}, udp(sport, dport, payload));
+}
+
+TEST(QuicPrinter, BuiltPackets)
+{
+    const char *ids = "08 0102030405060708 04 0a0b0c0d";
+    run_cases({
+        {"version negotiation", datagram(from_hex((std::string("c3 00000000") + ids + "00000001 6b3343cf").c_str())),
+         "-n", "QUIC Version Negotiation, dcid 0102030405060708, scid 0a0b0c0d, versions 0x00000001, 0x6b3343cf"},
+        {"retry: token before the integrity tag",
+         datagram(from_hex((std::string("f0 00000001") + ids + "61626364 000102030405060708090a0b0c0d0e0f").c_str())),
+         "-n", "QUICv1 Retry, dcid 0102030405060708, scid 0a0b0c0d, token length 4"},
+        {"version 2 types: 0b00 is Retry",
+         datagram(from_hex((std::string("c0 6b3343cf") + ids + "000102030405060708090a0b0c0d0e0f").c_str())), "-n",
+         "QUICv2 Retry, dcid 0102030405060708, scid 0a0b0c0d, token length 0"},
+        {"Initial longer than the datagram", datagram(from_hex((std::string("c0 00000001") + ids + "00 41f4 00").c_str())),
+         "-n", "QUICv1 Initial, dcid 0102030405060708, scid 0a0b0c0d, length 500 [bad length]"},
+        {"Initial the keys do not open",
+         datagram(from_hex((std::string("c0 00000001") + ids + "00 18 000102030405060708090a0b0c0d0e0f1011121314151617").c_str())),
+         "-n", "QUICv1 Initial, dcid 0102030405060708, scid 0a0b0c0d, length 24 (not opened)"},
+        {"unknown version: nothing past the ids", datagram(from_hex((std::string("c0 709a50c4") + ids + "0011 2233").c_str())),
+         "-n", "QUIC version 0x709a50c4, dcid 0102030405060708, scid 0a0b0c0d, length 4"},
+        {"short header", datagram(from_hex("41 0102030405060708 aabbccdd")), "-n", "QUIC 1-RTT, length 13"},
+        {"empty datagram", datagram({}), "-n", "UDP, length 0"},
+        {"DTLS port without a record", datagram(from_hex("41 0102"), 4433), "-n", "UDP, length 3"},
+        {"-T quic on another port", datagram(from_hex("41 0102"), 9999), "-n -T quic", "QUIC 1-RTT, length 3"},
+        {"datagram ending in the ids", datagram(from_hex("c0 00000001 08 0102030405")), "-n",
+         "QUICv1 [bad length 11]"},
+    }, udp_mark);
 }
 
 TEST(QuicPrinter, TruncationSweep)

@@ -544,14 +544,15 @@ bool print_long_packet(dissect_context *ctx, cursor &d, bool first_packet)
     const uint8_t *scid = d.span(scid_length);
     if (!first_packet)
         print_literal(ctx, ctx->verbose ? "\n\t" : "; ");
-    if (!d.ok()) {
+    if (version == 0)
+        print_literal(ctx, "QUIC Version Negotiation");
+    else
         print_version(ctx, version);
+    if (!d.ok()) {
         print_truncated(ctx, d, "quic");
         return false;
     }
-    print_version(ctx, version);
     if (version == 0) {
-        print_literal(ctx, " Version Negotiation");
         print_cid(ctx, "dcid", dcid, dcid_length);
         print_cid(ctx, "scid", scid, scid_length);
         print_literal(ctx, ", versions");

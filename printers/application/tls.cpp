@@ -28,7 +28,6 @@
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -474,21 +473,54 @@ void print_x509_name(dissect_context *ctx, X509_NAME *name)
     BIO_free(bio);
 }
 
-// The subject's common name, or the whole subject when it has none.
-void print_common_name(dissect_context *ctx, X509 *cert)
+// Appends OpenSSL's text to out as print_cert_text prints it; returns the
+// new length (the text is cut where out is full).
+unsigned append_cert_text(char *out, unsigned size, unsigned used, const char *s, size_t n)
+{
+    static const char digits[] = "0123456789abcdef";
+    for (size_t i = 0; i < n; ++i) {
+        unsigned char ch = static_cast<unsigned char>(s[i]);
+        bool plain = ch >= 0x20 && ch < 0x7f;
+        if (used + (plain ? 1 : 4) > size)
+            break;
+        if (plain) {
+            out[used++] = char(ch);
+        } else {
+            out[used++] = '\\';
+            out[used++] = 'x';
+            out[used++] = digits[ch >> 4];
+            out[used++] = digits[ch & 15];
+        }
+    }
+    return used;
+}
+
+// The subject's common name, or the whole subject when it has none, into
+// out; its length.
+unsigned common_name_text(X509 *cert, char *out, unsigned size)
 {
     X509_NAME *subject = X509_get_subject_name(cert);
     int at = X509_NAME_get_index_by_NID(subject, NID_commonName, -1);
+    unsigned used = 0;
     if (at < 0) {
-        print_x509_name(ctx, subject);
-        return;
+        BIO *bio = BIO_new(BIO_s_mem());
+        if (bio == nullptr)
+            return 0;
+        X509_NAME_print_ex(bio, subject, 0, XN_FLAG_ONELINE & ~XN_FLAG_SPC_EQ);
+        char *text = nullptr;
+        long n = BIO_get_mem_data(bio, &text);
+        if (n > 0)
+            used = append_cert_text(out, size, 0, text, size_t(n));
+        BIO_free(bio);
+        return used;
     }
     ASN1_STRING *cn = X509_NAME_ENTRY_get_data(X509_NAME_get_entry(subject, at));
     unsigned char *utf8 = nullptr;
     int n = ASN1_STRING_to_UTF8(&utf8, cn);
     if (n >= 0)
-        print_cert_text(ctx, reinterpret_cast<const char *>(utf8), size_t(n));
+        used = append_cert_text(out, size, 0, reinterpret_cast<const char *>(utf8), size_t(n));
     OPENSSL_free(utf8);
+    return used;
 }
 
 void print_asn1_time(dissect_context *ctx, const ASN1_TIME *t)
@@ -561,37 +593,10 @@ struct name_cache_entry {
 name_cache_entry name_cache[4];
 unsigned name_cache_next;
 
-// Collects what print_common_name prints.
-struct text_sink {
-    char *text;
-    size_t size;
-    size_t used;
-};
-text_sink *active_sink;
-
-int sink_print(dissect_context *, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    text_sink *s = active_sink;
-    int n = vsnprintf(s->text + s->used, s->size - s->used, fmt, ap);
-    va_end(ap);
-    if (n > 0)
-        s->used += size_t(n) < s->size - s->used ? size_t(n) : s->size - s->used - 1;
-    return n;
-}
-
 void print_cached_common_name(dissect_context *ctx, X509 *cert, const uint8_t *der, unsigned length)
 {
     name_cache_entry &e = name_cache[name_cache_next++ % std::size(name_cache)];
-    text_sink sink{e.name, sizeof e.name, 0};
-    active_sink = &sink;
-    print_fn saved = ctx->print_callback;
-    ctx->print_callback = sink_print;
-    print_common_name(ctx, cert);
-    ctx->print_callback = saved;
-    active_sink = nullptr;
-    e.name_length = unsigned(sink.used);
+    e.name_length = common_name_text(cert, e.name, sizeof e.name);
     e.der_length = length <= sizeof e.der ? length : 0;
     if (e.der_length != 0)
         memcpy(e.der, der, length);
@@ -1252,6 +1257,8 @@ bool summarise_handshake(dissect_context *ctx, cursor c, const hs_flags &f, bool
             print_literal(ctx, " [continued]");
             return false;
         }
+        if (!m.ok())
+            return !print_truncated(ctx, m, name);
         if (m.remaining() < m.declared_left()) {
             print_literal(ctx, " [|");
             PRINT("%s]", name);
@@ -1288,6 +1295,11 @@ void detail_handshake(dissect_context *ctx, cursor c, const hs_flags &f, bool mo
         if (f.dtls)
             PRINT(", message sequence %u, fragment offset %u, length %u", h.message_seq, h.fragment_offset,
                   h.fragment_length);
+        if (!m.ok() && !m_more) {
+            // Longer than what holds it.
+            print_truncated(ctx, m, name);
+            return;
+        }
         if (h.fragment && h.fragment_offset != 0) {
             dump_element(ctx, m.pos(), m.remaining(), level + 1);
             continue;
