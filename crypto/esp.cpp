@@ -15,6 +15,8 @@
 // where key is text or 0x followed by hex digits.
 #include "crypto/esp.h"
 
+#include "dissect/cursor.h"
+
 #include <arpa/inet.h>
 #include <sys/stat.h>
 #include <openssl/objects.h>
@@ -374,10 +376,8 @@ void load_esp_secrets(dissect_context *ctx)
 int print_esp(dissect_context *ctx, const uint8_t *bp, unsigned length, const uint8_t *ip_header,
               int *next_header, int *pad_length)
 {
-    if (!bytes_available(ctx, bp, 9)) {
-        PRINT("[|ESP]");
+    if (mark_truncated(ctx, bp, 9, "ESP", marker_tight))
         return -1;
-    }
     uint32_t spi = get_be32(bp);
     PRINT("ESP(spi=0x%08x", spi);
     PRINT(",seq=0x%x)", get_be32(bp + 4));

@@ -250,13 +250,31 @@ enum truncation_style : uint8_t { marker_after_blank = 0, marker_tight = 1 };
 // Prints the cursor's fault, " [|name]" for truncation or " [bad length N]"
 // for a contradicting length, and returns true, so the caller stops; returns
 // false and prints nothing when every read so far was satisfied.
-bool print_truncated(dissect_context *ctx, const cursor &c, const char *name,
-                     truncation_style style = marker_after_blank);
+// The test is inline; only printing the marker calls out.
+__attribute__((cold)) void print_cursor_fault(dissect_context *ctx, const cursor &c, const char *name,
+                                              truncation_style style);
+inline bool print_truncated(dissect_context *ctx, const cursor &c, const char *name,
+                            truncation_style style = marker_after_blank)
+{
+    if (__builtin_expect(c.fault == cursor_ok, 1))
+        return false;
+    print_cursor_fault(ctx, c, name, style);
+    return true;
+}
+
+// " [|name]" (or "[|name]" with marker_tight).
+__attribute__((cold)) void print_truncation_marker(dissect_context *ctx, const char *name, truncation_style style);
 
 // For printers that test pointers: true (after printing " [|name]") when the
 // n bytes at p were not captured.
-bool mark_truncated(dissect_context *ctx, const void *p, size_t n, const char *name,
-                    truncation_style style = marker_after_blank);
+inline bool mark_truncated(dissect_context *ctx, const void *p, size_t n, const char *name,
+                           truncation_style style = marker_after_blank)
+{
+    if (__builtin_expect(bytes_available(ctx, p, n), 1))
+        return false;
+    print_truncation_marker(ctx, name, style);
+    return true;
+}
 
 // Undecoded payload: the default hex and ASCII dump unless -q, -x or -X.
 inline void print_default_dump(dissect_context *ctx, const uint8_t *p, unsigned length)

@@ -23,7 +23,8 @@ inline int decimal_digits(uint32_t v)
 // Writes v in decimal, at least `width` digits (zero-padded), at d, without
 // a NUL; returns the end.  The caller provides the room (at most
 // max(width, 10) bytes).
-inline char *write_decimal(char *d, uint32_t v, int width)
+// Inlined where it is called: the composers' numbers are on the hot path.
+inline __attribute__((always_inline)) char *write_decimal(char *d, uint32_t v, int width)
 {
     int n = decimal_digits(v);
     while (width > n) {

@@ -78,16 +78,17 @@ enum packet_type_value : int32_t {
     PT_PGM_ZMTP1 = 15, PT_LMP = 16, PT_TLS = 17, PT_DTLS = 18, PT_QUIC = 19,
 };
 
-// Printers name their context `ctx`; PRINT writes through its print callback.
-// The checked build first verifies that no composer (dissect/compose.h) on
-// the stack holds text that would then come out after this.
+// The checked build verifies before each print that no composer
+// (dissect/compose.h) on the stack holds text that would then come out
+// after it.
 #ifdef PACSIFT_CHECKED
 void checked_print_order();
 #define PACSIFT_CHECK_PRINT() checked_print_order()
 #else
 #define PACSIFT_CHECK_PRINT() ((void)0)
 #endif
-//
+
+// Printers name their context `ctx`; PRINT writes through its print callback.
 // The format is checked against the arguments as for any printf-like call;
 // then print_formatted sends a literal without conversions, and a literal
 // with one plain %u, %d, %x, %c or %s, straight to the output buffer when

@@ -19,6 +19,7 @@
 // gateway, 16/20 name servers, 24/28 IEN name servers, 32/36 time servers.
 #include "printers/application/bootp.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 #include <array>
@@ -185,10 +186,8 @@ bool print_quoted(dissect_context *ctx, const uint8_t *p, unsigned n)
 // the captured data ends first (marked).
 bool print_name_field(dissect_context *ctx, const uint8_t *field, unsigned size, const char *label)
 {
-    if (!bytes_available(ctx, field, 1)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, field, 1, "bootp"))
         return false;
-    }
     if (get_u8(field) == 0)
         return true;
     PRINT("%s", label);
@@ -562,19 +561,15 @@ void print_dhcp_options(dissect_context *ctx, const uint8_t *vp)
 void print_cmu_vendor(dissect_context *ctx, const uint8_t *vp)
 {
     PRINT(" vend-cmu");
-    if (!bytes_available(ctx, vp + 4, 4)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, vp + 4, 4, "bootp"))
         return;
-    }
     uint32_t flags = get_le32(vp + 4);
     if (flags & ~1u)
         PRINT(" F:0x%x", flags);
     for (const cmu_address_row &row : cmu_address_rows) {
         const uint8_t *a = vp + row.offset;
-        if (!bytes_available(ctx, a, 4)) {
-            PRINT(" [|bootp]");
+        if (mark_truncated(ctx, a, 4, "bootp"))
             return;
-        }
         if (all_zero(a, 4))
             continue;
         const char *label = row.label != nullptr ? row.label : (flags & 1) ? "SM" : "SM*";
@@ -586,34 +581,26 @@ void print_cmu_vendor(dissect_context *ctx, const uint8_t *vp)
 
 void print_bootp(dissect_context *ctx, const uint8_t *bp, unsigned length)
 {
-    if (!bytes_available(ctx, bp, 1)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, bp, 1, "bootp"))
         return;
-    }
     uint8_t op = get_u8(bp);
     PRINT("BOOTP/DHCP, %s", value_name(bootp_op_names, "unknown (0x%02x)", op));
-    if (!bytes_available(ctx, bp + OFF_HTYPE, 2)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, bp + OFF_HTYPE, 2, "bootp"))
         return;
-    }
     uint8_t htype = get_u8(bp + OFF_HTYPE);
     uint8_t hlen = get_u8(bp + OFF_HTYPE + 1);
     bool ethernet = htype == HTYPE_ETHERNET && hlen == ETHER_ADDR_LEN;
     if (ethernet && op == BOOTP_REQUEST) {
-        if (!bytes_available(ctx, bp + OFF_CHADDR, ETHER_ADDR_LEN)) {
-            PRINT(" [|bootp]");
+        if (mark_truncated(ctx, bp + OFF_CHADDR, ETHER_ADDR_LEN, "bootp"))
             return;
-        }
         PRINT(" from %s", mac48_to_name(ctx, get_span(bp + OFF_CHADDR, ETHER_ADDR_LEN)));
     }
     PRINT(", length %u", length);
     if (ctx->verbose == 0)
         return;
 
-    if (!bytes_available(ctx, bp, OFF_FLAGS)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, bp, OFF_FLAGS, "bootp"))
         return;
-    }
     if (htype != HTYPE_ETHERNET)
         PRINT(", htype %d", htype);
     if (!ethernet)
@@ -628,10 +615,8 @@ void print_bootp(dissect_context *ctx, const uint8_t *bp, unsigned length)
     if (secs != 0)
         PRINT(", secs %d", secs);
 
-    if (!bytes_available(ctx, bp + OFF_FLAGS, 2)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, bp + OFF_FLAGS, 2, "bootp"))
         return;
-    }
     uint16_t flags = get_be16(bp + OFF_FLAGS);
     PRINT(", Flags [%s]", flag_names(bootp_flag_names, "none", flags));
     if (ctx->verbose > 1)
@@ -640,19 +625,15 @@ void print_bootp(dissect_context *ctx, const uint8_t *bp, unsigned length)
     static constexpr const char *address_labels[4] = {"Client-IP", "Your-IP", "Server-IP", "Gateway-IP"};
     for (unsigned i = 0; i < 4; ++i) {
         const uint8_t *a = bp + OFF_CIADDR + 4 * i;
-        if (!bytes_available(ctx, a, 4)) {
-            PRINT(" [|bootp]");
+        if (mark_truncated(ctx, a, 4, "bootp"))
             return;
-        }
         if (!all_zero(a, 4))
             PRINT("\n\t  %s %s", address_labels[i], ipv4_to_name(ctx, get_span(a, 4)));
     }
 
     if (ethernet) {
-        if (!bytes_available(ctx, bp + OFF_CHADDR, ETHER_ADDR_LEN)) {
-            PRINT(" [|bootp]");
+        if (mark_truncated(ctx, bp + OFF_CHADDR, ETHER_ADDR_LEN, "bootp"))
             return;
-        }
         PRINT("\n\t  Client-Ethernet-Address %s", mac48_to_name(ctx, get_span(bp + OFF_CHADDR, ETHER_ADDR_LEN)));
     }
 
@@ -662,10 +643,8 @@ void print_bootp(dissect_context *ctx, const uint8_t *bp, unsigned length)
         return;
 
     const uint8_t *vp = bp + OFF_VENDOR;
-    if (!bytes_available(ctx, vp, 4)) {
-        PRINT(" [|bootp]");
+    if (mark_truncated(ctx, vp, 4, "bootp"))
         return;
-    }
     uint8_t magic[4];
     get_bytes(magic, vp, 4);
     if (memcmp(magic, rfc1048_magic, 4) == 0)

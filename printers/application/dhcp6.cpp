@@ -9,6 +9,7 @@
 // may hold options, and relay-message holds a whole message.
 #include "printers/application/dhcp6.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -115,12 +116,8 @@ const char *address_name(dissect_context *ctx, const uint8_t *p)
 // the next option's bytes.  Compression offsets count from end.
 const uint8_t *print_option_name(dissect_context *ctx, const uint8_t *name, const uint8_t *end)
 {
-    const uint8_t *saved = ctx->snapend;
-    if (end < saved)
-        ctx->snapend = end;
-    const uint8_t *next = print_dns_name(ctx, name, end);
-    ctx->snapend = saved;
-    return next;
+    snapend_scope option(ctx, end);
+    return print_dns_name(ctx, name, end);
 }
 
 // Up to ten bytes in hex, then "...)" (interface-ID, Subscriber-ID and the
@@ -556,10 +553,8 @@ void print_dhcp6_options(dissect_context *ctx, const uint8_t *cp, const uint8_t 
 void print_dhcp6(dissect_context *ctx, const uint8_t *msg, unsigned length)
 {
     PRINT("dhcp6");
-    if (!bytes_available(ctx, msg, message_header_length)) {
-        PRINT("[|dhcp6]");
+    if (mark_truncated(ctx, msg, message_header_length, "dhcp6", marker_tight))
         return;
-    }
     unsigned type = get_u8(msg);
     const char *name = value_name(dhcp6_msgtype_names, "msgtype-%u", type);
     if (ctx->verbose == 0) {
@@ -569,10 +564,8 @@ void print_dhcp6(dissect_context *ctx, const uint8_t *msg, unsigned length)
     PRINT(" %s (", name);
     const uint8_t *options;
     if (type == DH6_RELAY_FORW || type == DH6_RELAY_REPLY) {
-        if (!bytes_available(ctx, msg, relay_header_length)) {
-            PRINT("[|dhcp6]");
+        if (mark_truncated(ctx, msg, relay_header_length, "dhcp6", marker_tight))
             return;
-        }
         PRINT("linkaddr=%s", address_name(ctx, msg + 2));
         PRINT(" peeraddr=%s", address_name(ctx, msg + 18));
         options = msg + relay_header_length;

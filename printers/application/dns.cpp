@@ -24,6 +24,7 @@
 #include "printers/application/dns.h"
 
 #include "dissect/compose.h"
+#include "dissect/cursor.h"
 #include "printers/printers.h"
 
 #include <arpa/inet.h>
@@ -565,10 +566,8 @@ const uint8_t *print_dns_rr(dissect_context *ctx, const uint8_t *cp, const uint8
 
 void print_dns(dissect_context *ctx, const uint8_t *msg, unsigned length, int multicast)
 {
-    if (!bytes_available(ctx, msg, 12)) {
-        PRINT("[|domain]");
+    if (mark_truncated(ctx, msg, 12, "domain", marker_tight))
         return;
-    }
     unsigned id = get_be16(msg);
     uint8_t b2 = get_u8(msg + 2), b3 = get_u8(msg + 3);
     unsigned opcode = (b2 >> 3) & 0x0F;

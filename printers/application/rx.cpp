@@ -19,6 +19,8 @@
 // and port.
 #include "printers/application/rx.h"
 
+#include "dissect/cursor.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -643,13 +645,8 @@ unsigned xdr_padded(uint32_t n)
 // Text copied out of the packet, printed with the packet-text rules.
 void print_copied_text(dissect_context *ctx, const uint8_t *text, size_t size)
 {
-    const uint8_t *saved_start = ctx->packet_start;
-    const uint8_t *saved_end = ctx->snapend;
-    ctx->packet_start = text;
-    ctx->snapend = text + size;
+    snapend_scope copy(ctx, text, text + size);
     print_nul_string(ctx, text, text + size);
-    ctx->packet_start = saved_start;
-    ctx->snapend = saved_end;
 }
 
 void print_rx_date(dissect_context *ctx, uint32_t seconds)
@@ -1133,10 +1130,8 @@ void print_ack_runs(dissect_context *ctx, const uint8_t *acks, unsigned n, uint3
 void print_rx_ack(dissect_context *ctx, const uint8_t *p)
 {
     const uint8_t *bp = p + rx_header_length;
-    if (!bytes_available(ctx, bp, 21)) {
-        PRINT(" [|ack]");
+    if (mark_truncated(ctx, bp, 21, "ack"))
         return;
-    }
     if (ctx->verbose >= 3)
         PRINT(" bufspace %d maxskew %d", int(get_be16(bp)), int(get_be16(bp + 2)));
     uint32_t first = get_be32(bp + 4);
@@ -1145,10 +1140,8 @@ void print_rx_ack(dissect_context *ctx, const uint8_t *p)
     unsigned n = get_u8(bp + 17);
     const uint8_t *acks = bp + 18;
     if (n != 0) {
-        if (!bytes_available(ctx, acks, n)) {
-            PRINT(" [|ack]");
+        if (mark_truncated(ctx, acks, n, "ack"))
             return;
-        }
         print_ack_runs(ctx, acks, n, first, 1, "acked");
         print_ack_runs(ctx, acks, n, first, 0, "nacked");
     }

@@ -16,6 +16,7 @@
 // servers and shows a device and an inode number instead of the bytes.
 #include "printers/application/sunrpc_nfs.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 #include <cstdio>
@@ -1148,10 +1149,8 @@ void print_nfs_reply_with_addresses(dissect_context *ctx, const uint8_t *msg, un
 
 void print_sunrpc_call(dissect_context *ctx, const uint8_t *msg, unsigned length, const uint8_t *ip)
 {
-    if (!bytes_available(ctx, msg, 24)) {
-        PRINT("[|rpc]");
+    if (mark_truncated(ctx, msg, 24, "rpc", marker_tight))
         return;
-    }
     char src_id[16];
     char dst_id[16];
     snprintf(src_id, sizeof src_id, "0x%x", get_be32(msg));

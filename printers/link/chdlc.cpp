@@ -10,6 +10,7 @@
 // (4, at offset 14).
 #include "printers/link/chdlc.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/network/mpls.h"
 #include "printers/other/osi.h"
@@ -49,10 +50,8 @@ void print_slarp(dissect_context *ctx, const uint8_t *s, unsigned length)
         PRINT("keepalive: mineseen=0x%08x, yourseen=0x%08x, reliability=0x%04x", get_be32(s + 4),
               get_be32(s + 8), get_be16(s + 12));
         if (l >= slarp_uptime_length) {
-            if (!bytes_available(ctx, s + 14, 4)) {
-                PRINT("[|slarp]");
+            if (mark_truncated(ctx, s + 14, 4, "slarp", marker_tight))
                 return;
-            }
             const uint32_t sec = get_be32(s + 14) / 1000;
             PRINT(", link uptime=%ud%uh%um%us", sec / 86400, (sec / 3600) % 24, (sec / 60) % 60, sec % 60);
         }

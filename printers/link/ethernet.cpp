@@ -10,6 +10,7 @@
 #include "printers/printers.h"
 
 #include "dissect/compose.h"
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/link/ppp.h"
 #include "printers/network/ipx.h"
@@ -321,8 +322,7 @@ void print_ethernet(dissect_context *ctx, const uint8_t *p, unsigned length, uns
 
     if (!ctx->link_header)
         print_ether_header_line(ctx, frame, frame_length, encap, encap_arg);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p, caplen);
+    print_default_dump(ctx, p, caplen);
 }
 
 unsigned print_ethernet_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t *p)

@@ -19,6 +19,7 @@
 // message type and elements of type (1), length (1, counting these 2), data.
 #include "printers/link/frame_relay.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/link/ppp.h"
 #include "printers/other/osi.h"
@@ -348,8 +349,7 @@ unsigned print_frame_relay(dissect_context *ctx, const uint8_t *p, unsigned leng
         if (print_snap(ctx, payload, rest, rest, 0) == 0) {
             if (!ctx->link_header)
                 print_fr_header(ctx, length, h, dlci, flags, nlpid);
-            if (!ctx->no_default_dump)
-                ctx->default_print(ctx, p, length);
+            print_default_dump(ctx, p, length);
         }
         break;
     case nlpid_clnp:

@@ -12,7 +12,7 @@
 #include "printers/link/ieee80211.h"
 
 #include "dissect/compose.h"
-
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -682,12 +682,10 @@ unsigned print_ieee80211(dissect_context *ctx, const uint8_t *p, unsigned length
         return caplen;
     }
     length -= fcs_length;
-    if (caplen > length) {
-        // The captured FCS is hidden from every printer that follows.
-        if (bytes_left(ctx, p) > length)
-            ctx->snapend = p + length;
+    // The captured FCS is hidden from every printer that follows.
+    snapend_scope without_fcs(ctx, caplen > length ? p + length : ctx->snapend);
+    if (caplen > length)
         caplen = length;
-    }
     if (caplen < 2 || !bytes_available(ctx, p, 2)) {
         PRINT("%s", trunc_marker);
         return caplen_given;

@@ -12,6 +12,7 @@
 // of type (1), length (1, with these 2 bytes), data.
 #include "printers/link/ppp.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/link/chdlc.h"
 #include "printers/network/ipx.h"
@@ -276,10 +277,7 @@ void print_hdlc_escaped(dissect_context *ctx, const uint8_t *p, unsigned length)
         hdlc_buffer[n++] = c;
     }
 
-    const uint8_t *saved_start = ctx->packet_start;
-    const uint8_t *saved_end = ctx->snapend;
-    ctx->packet_start = hdlc_buffer;
-    ctx->snapend = hdlc_buffer + n;
+    snapend_scope unescaped(ctx, hdlc_buffer, hdlc_buffer + n);
     const uint8_t *b = hdlc_buffer;
     unsigned un = unsigned(n);
     bool hdlc_prefix = n >= 2 && get_u8(b) == 0xff && get_u8(b + 1) == 0x03;
@@ -296,8 +294,6 @@ void print_hdlc_escaped(dissect_context *ctx, const uint8_t *p, unsigned length)
     } else {
         PRINT("[|ppp]");
     }
-    ctx->packet_start = saved_start;
-    ctx->snapend = saved_end;
 }
 
 // ---------------------------------------------------------------------------
@@ -307,10 +303,8 @@ void print_mlppp(dissect_context *ctx, unsigned, const uint8_t *p, unsigned leng
 {
     if (!ctx->link_header)
         PRINT("MLPPP, ");
-    if (!bytes_available(ctx, p, 2)) {
-        PRINT("[|ppp]");
+    if (mark_truncated(ctx, p, 2, "ppp", marker_tight))
         return;
-    }
     PRINT("seq 0x%03x, Flags [%s], length %u", get_be16(p) & 0x0fff,
           flag_names(mlppp_flag_names, "none", get_u8(p) & 0xc0), length);
 }
@@ -1046,17 +1040,13 @@ unsigned print_ppp(dissect_context *ctx, const uint8_t *p, unsigned length)
             return 0;
         }
     }
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT("[|ppp]");
+    if (mark_truncated(ctx, p, 1, "ppp", marker_tight))
         return 0;
-    }
     unsigned protocol = get_u8(p);
     unsigned field = 1;
     if ((protocol & 1) == 0) {
-        if (!bytes_available(ctx, p, 2)) {
-            PRINT("[|ppp]");
+        if (mark_truncated(ctx, p, 2, "ppp", marker_tight))
             return 0;
-        }
         protocol = get_be16(p);
         field = 2;
     }

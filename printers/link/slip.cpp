@@ -15,6 +15,7 @@
 // is one non-zero byte, or a 0 byte and a 2-byte big-endian value.
 #include "printers/link/slip.h"
 
+#include "dissect/cursor.h"
 #include "printers/printers.h"
 
 namespace {
@@ -179,10 +180,8 @@ unsigned print_slip_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8
     }
     const uint8_t *ip = p + slip_header_length;
     const unsigned ip_length = h->len - slip_header_length;
-    if (!bytes_available(ctx, ip, 1)) {
-        PRINT("[|slip]");
+    if (mark_truncated(ctx, ip, 1, "slip", marker_tight))
         return slip_header_length;
-    }
     switch (get_u8(ip) >> 4) {
     case 4:
         print_ipv4(ctx, ip, ip_length);

@@ -12,6 +12,7 @@
 // Symantec firewall, 44 bytes: the ethertype at bytes 6-7, the rest opaque.
 #include "printers/printers.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/network/ipx.h"
 #include "printers/other/appletalk.h"
@@ -205,8 +206,7 @@ unsigned print_linux_cooked_link(dissect_context *ctx, const pcap_pkthdr *h, con
 
     if (!ctx->link_header)
         print_sll_header(ctx, header, length + sll_header_length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p, caplen);
+    print_default_dump(ctx, p, caplen);
     return sll_header_length;
 }
 
@@ -251,8 +251,7 @@ unsigned print_null_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8
     }
     if (!ctx->link_header)
         print_null_family(ctx, family, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, caplen);
+    print_default_dump(ctx, payload, caplen);
     return null_header_length;
 }
 
@@ -283,8 +282,7 @@ unsigned print_ieee1394_link(dissect_context *ctx, const pcap_pkthdr *h, const u
         return ieee1394_header_length;
     if (!ctx->link_header)
         print_ieee1394_header(ctx, p, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, caplen - ieee1394_header_length);
+    print_default_dump(ctx, payload, caplen - ieee1394_header_length);
     return ieee1394_header_length;
 }
 
@@ -311,7 +309,6 @@ unsigned print_symantec_link(dissect_context *ctx, const pcap_pkthdr *h, const u
         PRINT("invalid ethertype %u", type);
         PRINT(", length %u: ", h->len);
     }
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, caplen - symantec_header_length);
+    print_default_dump(ctx, payload, caplen - symantec_header_length);
     return symantec_header_length;
 }

@@ -16,6 +16,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "dissect/cursor.h"
 #include "dissect/digits.h"
 #include "names/names.h"
 
@@ -329,11 +330,10 @@ bool print_quoted_datagram(dissect_context *ctx, const uint8_t *p)
     PRINT("\n\t");
     if (!bytes_available(ctx, ip + 2, 2))
         return false;
-    const uint8_t *snapend_save = ctx->snapend;
+    snapend_scope quoted(ctx, ctx->snapend);
     const int32_t snaplen_save = ctx->snaplen;
     ctx->snaplen = int32_t(bytes_left(ctx, ip));
     print_ipv4(ctx, ip, get_be16(ip + 2));
-    ctx->snapend = snapend_save;
     ctx->snaplen = snaplen_save;
     return true;
 }
@@ -403,10 +403,8 @@ bool print_extension(dissect_context *ctx, const uint8_t *p, unsigned length)
 void print_icmp(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t * /*ip_header*/,
                 int fragmented)
 {
-    if (!bytes_available(ctx, p, 2)) {
-        PRINT("[|icmp]");
+    if (mark_truncated(ctx, p, 2, "icmp", marker_tight))
         return;
-    }
     icmp_text text;
     text.buf[0] = '\0';
     if (!describe_message(ctx, p, text)) {

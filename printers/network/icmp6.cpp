@@ -12,6 +12,7 @@
 #include "printers/printers.h"
 
 #include "checksum/checksum.h"
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/network/icmp6_extra.h"
 
@@ -368,10 +369,8 @@ const uint8_t *quoted_destination(const uint8_t *p)
 // when the message ends without its length.
 bool print_unreachable(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 48)) {
-        PRINT("[|icmp6]");
+    if (mark_truncated(ctx, p, 48, "icmp6", marker_tight))
         return false;
-    }
     const uint8_t code = get_u8(p + 1);
     PRINT(", %s", value_name(icmp6_unreach_code_names, "unknown unreach code (%u)", code));
     switch (code) {
@@ -410,10 +409,8 @@ bool print_unreachable(dissect_context *ctx, const uint8_t *p, unsigned length)
 // Router advertisement at -v: its header fields, then its options.
 bool print_router_advert(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 16)) {
-        PRINT("[|icmp6]");
+    if (mark_truncated(ctx, p, 16, "icmp6", marker_tight))
         return false;
-    }
     const uint8_t flags = get_u8(p + 5);
     PRINT("\n\thop limit %u, Flags [%s], pref %s, router lifetime %us, reachable time %us, retrans time %us",
           get_u8(p + 4), flag_names(ra_flag_names, "none", flags), router_pref_name(flags), get_be16(p + 6),
@@ -425,16 +422,12 @@ bool print_router_advert(dissect_context *ctx, const uint8_t *p, unsigned length
 // Home agent address discovery reply at -v: identifier and addresses.
 bool print_ha_discovery_reply(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p + 4, 2)) {
-        PRINT("[|icmp6]");
+    if (mark_truncated(ctx, p + 4, 2, "icmp6", marker_tight))
         return false;
-    }
     PRINT(", id 0x%04x", get_be16(p + 4));
     for (size_t at = 8; at < length; at += 16) {
-        if (!bytes_available(ctx, p + at, 16)) {
-            PRINT("[|icmp6]");
+        if (mark_truncated(ctx, p + at, 16, "icmp6", marker_tight))
             return false;
-        }
         PRINT(", %s", ipv6_to_name(ctx, get_span(p + at, 16)));
     }
     return true;
@@ -443,15 +436,11 @@ bool print_ha_discovery_reply(dissect_context *ctx, const uint8_t *p, unsigned l
 // Mobile prefix advertisement at -v: identifier, M and O flags, options.
 bool print_mobile_prefix_advert(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p + 4, 2)) {
-        PRINT("[|icmp6]");
+    if (mark_truncated(ctx, p + 4, 2, "icmp6", marker_tight))
         return false;
-    }
     PRINT(", id 0x%04x", get_be16(p + 4));
-    if (!bytes_available(ctx, p + 6, 2)) {
-        PRINT("[|icmp6]");
+    if (mark_truncated(ctx, p + 6, 2, "icmp6", marker_tight))
         return false;
-    }
     const uint8_t flags = get_u8(p + 6);
     if (flags & 0xc0)
         PRINT(" ");
@@ -573,10 +562,8 @@ bool print_details(dissect_context *ctx, const uint8_t *p, unsigned length)
 void print_icmp6(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip6_header,
                  int fragmented)
 {
-    if (!bytes_available(ctx, p, 4)) {
-        PRINT("[|icmp6]");
+    if (mark_truncated(ctx, p, 4, "icmp6", marker_tight))
         return;
-    }
     const uint8_t type = get_u8(p);
 
     if (ctx->verbose >= 1 && !fragmented && bytes_available(ctx, p, length)) {

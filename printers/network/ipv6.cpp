@@ -13,6 +13,7 @@
 #include "checksum/checksum.h"
 #include "crypto/esp.h"
 #include "dissect/compose.h"
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/other/ah_ipcomp.h"
 #include "printers/other/gre.h"
@@ -414,10 +415,8 @@ int print_ipv6_destination_options(dissect_context *ctx, const uint8_t *p)
 // pseudo-header.
 int print_ipv6_routing(dissect_context *ctx, const uint8_t *p, const uint8_t *ip6)
 {
-    if (!bytes_available(ctx, p, 4)) {
-        PRINT("[|srcrt]");
+    if (mark_truncated(ctx, p, 4, "srcrt", marker_tight))
         return -1;
-    }
     unsigned hlen = get_u8(p + 1);
     unsigned type = get_u8(p + 2);
     PRINT("srcrt (len=%d", int(hlen));
@@ -427,15 +426,11 @@ int print_ipv6_routing(dissect_context *ctx, const uint8_t *p, const uint8_t *ip
         PRINT("[|srcrt]");
         return -1;
     }
-    if (!bytes_available(ctx, p + 4, 1)) {
-        PRINT("[|srcrt]");
+    if (mark_truncated(ctx, p + 4, 1, "srcrt", marker_tight))
         return -1;
-    }
     if (get_u8(p + 4) != 0 || ctx->verbose) {
-        if (!bytes_available(ctx, p + 4, 4)) {
-            PRINT("[|srcrt]");
+        if (mark_truncated(ctx, p + 4, 4, "srcrt", marker_tight))
             return -1;
-        }
         PRINT(", rsv=0x%0x", get_be32(p + 4));
     }
     if (hlen & 1) {
@@ -446,10 +441,8 @@ int print_ipv6_routing(dissect_context *ctx, const uint8_t *p, const uint8_t *ip
     const uint8_t *addr = p + 8;
     const uint8_t *last = nullptr;
     for (unsigned i = 0; i < count; ++i, addr += 16) {
-        if (!bytes_available(ctx, addr, 16)) {
-            PRINT("[|srcrt]");
+        if (mark_truncated(ctx, addr, 16, "srcrt", marker_tight))
             return -1;
-        }
         PRINT(", [%d]%s", int(i), ipv6_to_name(ctx, get_span(addr, 16)));
         last = addr;
     }
@@ -467,17 +460,13 @@ int print_ipv6_routing(dissect_context *ctx, const uint8_t *p, const uint8_t *ip
 // top 13 bits), identification.
 int print_ipv6_fragment(dissect_context *ctx, const uint8_t *p, const uint8_t *ip6)
 {
-    if (!bytes_available(ctx, p, 4)) {
-        PRINT("[|frag]");
+    if (mark_truncated(ctx, p, 4, "frag", marker_tight))
         return -1;
-    }
     unsigned offset = get_be16(p + 2) & 0xfff8;
     long following = 40L + long(get_be16(ip6 + 4)) - long(p - ip6) - 8;
     if (ctx->verbose) {
-        if (!bytes_available(ctx, p + 4, 4)) {
-            PRINT("[|frag]");
+        if (mark_truncated(ctx, p + 4, 4, "frag", marker_tight))
             return -1;
-        }
         PRINT("frag (0x%08x:%d|%ld)", get_be32(p + 4), int(offset), following);
     } else {
         PRINT("frag (%d|%ld)", int(offset), following);
@@ -490,10 +479,8 @@ int print_ipv6_fragment(dissect_context *ctx, const uint8_t *p, const uint8_t *i
 
 void print_ipv6(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 40)) {
-        PRINT("[|ip6]");
+    if (mark_truncated(ctx, p, 40, "ip6", marker_tight))
         return;
-    }
     if (length < 40) {
         PRINT("truncated-ip6 %u", length);
         return;

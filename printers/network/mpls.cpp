@@ -6,6 +6,7 @@
 // bottom label or else by the payload's first byte.
 #include "printers/network/mpls.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/osi.h"
 #include "printers/printers.h"
 
@@ -60,10 +61,8 @@ void print_mpls(dissect_context *ctx, const uint8_t *p, unsigned length)
     const uint8_t *entry = p;
     uint32_t label;
     for (bool first = true;; first = false) {
-        if (!bytes_available(ctx, entry, entry_length)) {
-            PRINT("[|MPLS]");
+        if (mark_truncated(ctx, entry, entry_length, "MPLS", marker_tight))
             return;
-        }
         uint32_t word = get_be32(entry);
         entry += entry_length;
         label = word >> 12;
@@ -96,8 +95,7 @@ void print_mpls(dissect_context *ctx, const uint8_t *p, unsigned length)
         kind = payload_kind(label, get_u8(entry));
     }
     if (kind == mpls_payload::unknown) {
-        if (!ctx->no_default_dump)
-            ctx->default_print(ctx, entry, rest);
+        print_default_dump(ctx, entry, rest);
         return;
     }
     PRINT("%s", ctx->verbose ? "\n\t" : " ");

@@ -8,20 +8,18 @@
 // then the compressed payload.
 #include "printers/other/ah_ipcomp.h"
 
+#include "dissect/cursor.h"
+
 int print_ah(dissect_context *ctx, const uint8_t *p)
 {
-    if (!bytes_available(ctx, p, 8)) {
-        PRINT("[|AH]");
+    if (mark_truncated(ctx, p, 8, "AH", marker_tight))
         return -1;
-    }
     int sumlen = int(get_u8(p + 1)) * 4;
     PRINT("AH(spi=0x%08x", get_be32(p + 4));
     if (ctx->verbose)
         PRINT(",sumlen=%d", sumlen);
-    if (!bytes_available(ctx, p + 8, 4)) {
-        PRINT("[|AH]");
+    if (mark_truncated(ctx, p + 8, 4, "AH", marker_tight))
         return -1;
-    }
     PRINT(",seq=0x%x", get_be32(p + 8));
     if (!bytes_available(ctx, p, size_t(8 + sumlen)))
         PRINT("[truncated]");

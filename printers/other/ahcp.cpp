@@ -4,6 +4,8 @@
 // type (1), options (1), nonce (4), body length (2).
 #include "printers/other/ahcp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned ahcp_magic = 43;
@@ -22,10 +24,8 @@ constexpr value_name_table ahcp_type_names[] = {
 
 void print_ahcp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 2)) {
-        PRINT(" [|ahcp]");
+    if (mark_truncated(ctx, p, 2, "ahcp"))
         return;
-    }
     if (get_u8(p) != ahcp_magic) {
         PRINT("AHCP, bad magic %u, length %u", unsigned(get_u8(p)), length);
         return;
@@ -33,10 +33,8 @@ void print_ahcp(dissect_context *ctx, const uint8_t *p, unsigned length)
     unsigned version = get_u8(p + 1);
     PRINT("AHCP Version %u", version);
     if (version == 1) {
-        if (!bytes_available(ctx, p + 2, 1)) {
-            PRINT(" [|ahcp]");
+        if (mark_truncated(ctx, p + 2, 1, "ahcp"))
             return;
-        }
         PRINT(" %s", value_name(ahcp_type_names, "unknown-%u", get_u8(p + 2)));
     }
     PRINT(", length %u", length);

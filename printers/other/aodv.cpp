@@ -4,6 +4,8 @@
 // a hop count in byte 3.
 #include "printers/other/aodv.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table aodv_type_names[] = {
@@ -19,10 +21,8 @@ constexpr value_name_table aodv_type_names[] = {
 
 void print_aodv(dissect_context *ctx, const uint8_t *p, unsigned length, int is_ipv6)
 {
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT(" [|aodv]");
+    if (mark_truncated(ctx, p, 1, "aodv"))
         return;
-    }
     unsigned type = get_u8(p);
     const char *name = value_name_or_null(aodv_type_names, type);
     if (name != nullptr)

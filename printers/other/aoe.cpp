@@ -3,6 +3,8 @@
 // command's argument is dumped.
 #include "printers/other/aoe.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table aoe_command_names[] = {
@@ -25,6 +27,5 @@ void print_aoe(dissect_context *ctx, const uint8_t *p, unsigned length)
     uint8_t command = get_u8(p + 5);
     PRINT("AoE v%u, Major %u, Minor %u, Command %s (%u), length %u", get_u8(p) >> 4, get_be16(p + 2),
           get_u8(p + 4), value_name(aoe_command_names, "Unknown", command), command, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + aoe_header, length - aoe_header);
+    print_default_dump(ctx, p + aoe_header, length - aoe_header);
 }

@@ -7,6 +7,8 @@
 // protocol address length (1), function (2), then the addresses.
 #include "printers/other/appletalk.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table aarp_function_names[] = {
@@ -27,8 +29,7 @@ void print_atalk_ddp(dissect_context *ctx, const uint8_t *p, unsigned length)
     }
     PRINT("%u.%u.%u > %u.%u.%u: ddp %u, length %u", get_be16(p + 6), get_u8(p + 9), get_u8(p + 11),
           get_be16(p + 4), get_u8(p + 8), get_u8(p + 10), get_u8(p + 12), length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + ddp_header, length - ddp_header);
+    print_default_dump(ctx, p + ddp_header, length - ddp_header);
 }
 
 void print_aarp(dissect_context *ctx, const uint8_t *p, unsigned length)
@@ -44,6 +45,5 @@ void print_aarp(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("AARP %s, length %u", name, length);
     else
         PRINT("AARP function %u, length %u", function, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + aarp_header, length - aarp_header);
+    print_default_dump(ctx, p + aarp_header, length - aarp_header);
 }

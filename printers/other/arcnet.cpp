@@ -9,6 +9,7 @@
 // one other than 0 a later fragment, which carries no upper-layer header.
 #include "printers/other/arcnet.h"
 
+#include "dissect/cursor.h"
 #include "printers/network/ipx.h"
 #include "printers/other/appletalk.h"
 #include "printers/printers.h"
@@ -151,8 +152,7 @@ unsigned print_arcnet(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t 
         print_arcnet_header(ctx, a, h->len);
     if (later_fragment)
         PRINT("fragment");
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, payload_caplen);
+    print_default_dump(ctx, payload, payload_caplen);
     return a.length;
 }
 

@@ -3,6 +3,7 @@
 // circuit, a bare IP datagram.
 #include "printers/other/atm_clip.h"
 
+#include "dissect/cursor.h"
 #include "printers/printers.h"
 
 namespace {
@@ -31,8 +32,7 @@ unsigned print_atm_clip_link(dissect_context *ctx, const pcap_pkthdr *h, const u
         if (print_llc(ctx, p, h->len, caplen, nullptr, nullptr) == 0) {
             if (!ctx->link_header)
                 PRINT("CLIP LLC/SNAP, length %u: ", h->len);
-            if (!ctx->no_default_dump)
-                ctx->default_print(ctx, p, caplen);
+            print_default_dump(ctx, p, caplen);
         }
         return llc_snap_length < caplen ? llc_snap_length : caplen;
     }

@@ -3,6 +3,8 @@
 // Header: magic 42 (1), version (1), body length (2); the TLVs follow.
 #include "printers/other/babel.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned babel_magic = 42;
@@ -12,15 +14,13 @@ constexpr unsigned babel_header_length = 4;
 
 void print_babel(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, babel_header_length)) {
-        PRINT(" [|babel]");
+    if (mark_truncated(ctx, p, babel_header_length, "babel"))
         return;
-    }
     if (get_u8(p) != babel_magic) {
         PRINT("babel, bad magic %u, length %u", unsigned(get_u8(p)), length);
         return;
     }
     PRINT("babel %u, body length %u, length %u", unsigned(get_u8(p + 1)), unsigned(get_be16(p + 2)), length);
-    if (!ctx->no_default_dump && length > babel_header_length)
-        ctx->default_print(ctx, p + babel_header_length, length - babel_header_length);
+    if (length > babel_header_length)
+        print_default_dump(ctx, p + babel_header_length, length - babel_header_length);
 }

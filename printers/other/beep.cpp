@@ -4,6 +4,8 @@
 // keyword; the frame is dumped.
 #include "printers/other/beep.h"
 
+#include "dissect/cursor.h"
+
 #include <cstring>
 
 namespace {
@@ -29,6 +31,5 @@ void print_beep(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT(" %s", word);
     else
         PRINT(" (unknown frame)");
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p, length);
+    print_default_dump(ctx, p, length);
 }

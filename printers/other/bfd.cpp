@@ -11,6 +11,8 @@
 // Echo packets and other versions print only their name and length.
 #include "printers/other/bfd.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table bfd_port_names[] = {
@@ -109,10 +111,8 @@ void print_bfd_control(dissect_context *ctx, const uint8_t *p, unsigned length, 
 
     if (version == 1 && (byte1 & bfd_v1_auth_present) != 0) {
         const uint8_t *auth = p + bfd_control_size;
-        if (!bytes_available(ctx, auth, 3)) {
-            PRINT("[|BFD]");
+        if (mark_truncated(ctx, auth, 3, "BFD", marker_tight))
             return;
-        }
         uint8_t type = get_u8(auth);
         PRINT("\n\t%s (%u) Authentication, length %u present", value_name(bfd_auth_names, "Unknown", type), type,
               get_u8(auth + 1));
@@ -124,10 +124,8 @@ void print_bfd_control(dissect_context *ctx, const uint8_t *p, unsigned length, 
 void print_bfd(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned port)
 {
     if (port == bfd_control_port) {
-        if (!bytes_available(ctx, p, bfd_control_size)) {
-            PRINT("[|BFD]");
+        if (mark_truncated(ctx, p, bfd_control_size, "BFD", marker_tight))
             return;
-        }
         unsigned version = get_u8(p) >> 5;
         if (version == 0 || version == 1) {
             print_bfd_control(ctx, p, length, port, version);

@@ -11,6 +11,8 @@
 // 13-0).  The parameters and data are dumped.
 #include "printers/other/bluetooth.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned pseudo_header_length = 4;
@@ -93,7 +95,7 @@ unsigned print_bluetooth_hci_h4_link(dissect_context *ctx, const pcap_pkthdr *h,
         print_h4_header(ctx, type, p + offset);
         offset += own;
     }
-    if (!ctx->no_default_dump && caplen > offset)
-        ctx->default_print(ctx, p + offset, caplen - offset);
+    if (caplen > offset)
+        print_default_dump(ctx, p + offset, caplen - offset);
     return pseudo_header_length;
 }

@@ -2,6 +2,7 @@
 // the Ethernet header in front; the FAST PDU itself is dumped.
 #include "printers/other/calm_fast.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 void print_calm_fast(dissect_context *ctx, const uint8_t *eth, const uint8_t *p, unsigned length)
@@ -11,6 +12,5 @@ void print_calm_fast(dissect_context *ctx, const uint8_t *eth, const uint8_t *p,
         return;
     }
     PRINT("CALM FAST src:%s; length %u", mac48_to_name(ctx, get_span(eth + 6, 6)), length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p, length);
+    print_default_dump(ctx, p, length);
 }

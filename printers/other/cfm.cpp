@@ -3,6 +3,8 @@
 // (bits 4-0), opcode, flags, first TLV offset.  The PDU body is dumped.
 #include "printers/other/cfm.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table cfm_opcode_names[] = {
@@ -27,6 +29,5 @@ void print_cfm(dissect_context *ctx, const uint8_t *p, unsigned length)
     uint8_t opcode = get_u8(p + 1);
     PRINT("CFMv%u %s, MD Level %u, length %u", first & 0x1f, value_name(cfm_opcode_names, "unknown", opcode),
           first >> 5, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + cfm_header, length - cfm_header);
+    print_default_dump(ctx, p + cfm_header, length - cfm_header);
 }

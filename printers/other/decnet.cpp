@@ -4,6 +4,8 @@
 // Only that much is decoded; the rest is dumped.
 #include "printers/other/decnet.h"
 
+#include "dissect/cursor.h"
+
 void print_decnet(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned caplen)
 {
     if (length < 3 || caplen < 3 || !bytes_available(ctx, p, 3)) {
@@ -22,6 +24,5 @@ void print_decnet(dissect_context *ctx, const uint8_t *p, unsigned length, unsig
         flags = get_u8(p + at);
     }
     PRINT("DECnet, pktlen %u, flags 0x%02x, length %u", pktlen, flags, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + at + 1, length - at - 1);
+    print_default_dump(ctx, p + at + 1, length - at - 1);
 }

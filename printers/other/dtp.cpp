@@ -3,6 +3,8 @@
 // are dumped.
 #include "printers/other/dtp.h"
 
+#include "dissect/cursor.h"
+
 void print_dtp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
     if (length < 1 || !bytes_available(ctx, p, 1)) {
@@ -10,6 +12,5 @@ void print_dtp(dissect_context *ctx, const uint8_t *p, unsigned length)
         return;
     }
     PRINT("DTPv%u, length %u", get_u8(p), length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + 1, length - 1);
+    print_default_dump(ctx, p + 1, length - 1);
 }

@@ -4,14 +4,14 @@
 // autonomous system (2), sequence number (2); the message body follows.
 #include "printers/other/egp.h"
 
+#include "dissect/cursor.h"
+
 void print_egp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 10)) {
-        PRINT(" [|egp]");
+    if (mark_truncated(ctx, p, 10, "egp"))
         return;
-    }
     PRINT("EGPv%u, type %u, code %u, AS %u, seq %u, length %u", unsigned(get_u8(p)), unsigned(get_u8(p + 1)),
           unsigned(get_u8(p + 2)), unsigned(get_be16(p + 6)), unsigned(get_be16(p + 8)), length);
-    if (!ctx->no_default_dump && length > 10)
-        ctx->default_print(ctx, p + 10, length - 10);
+    if (length > 10)
+        print_default_dump(ctx, p + 10, length - 10);
 }

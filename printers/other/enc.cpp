@@ -7,6 +7,7 @@
 // packet follows.
 #include "printers/other/enc.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/encap_link.h"
 #include "printers/printers.h"
 
@@ -72,7 +73,6 @@ unsigned print_enc_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8_
     }
     if (!ctx->link_header)
         print_enc_header(ctx, family, spi, flags, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, caplen - enc_header_length);
+    print_default_dump(ctx, payload, caplen - enc_header_length);
     return enc_header_length;
 }

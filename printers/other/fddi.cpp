@@ -6,6 +6,7 @@
 // management (SMT).
 #include "printers/other/fddi.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -96,8 +97,7 @@ void print_fddi(dissect_context *ctx, const uint8_t *p, unsigned length, unsigne
     }
     if (!ctx->link_header)
         print_fddi_header(ctx, p, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + fddi_header_length, caplen - fddi_header_length);
+    print_default_dump(ctx, p + fddi_header_length, caplen - fddi_header_length);
 }
 
 unsigned print_fddi_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t *p)

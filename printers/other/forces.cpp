@@ -6,6 +6,8 @@
 // The summary names the version, the type and the IDs; the TLVs are dumped.
 #include "printers/other/forces.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned forces_header_length = 24;
@@ -35,6 +37,6 @@ void print_forces(dissect_context *ctx, const uint8_t *p, unsigned length)
     PRINT("ForCES v%u, %s, length %u, src 0x%08x, dst 0x%08x", unsigned(get_u8(p) >> 4),
           value_name(forces_message_names, "type 0x%02x", get_u8(p + 1)), unsigned(get_be16(p + 2)) * 4,
           get_be32(p + 4), get_be32(p + 8));
-    if (!ctx->no_default_dump && length > forces_header_length)
-        ctx->default_print(ctx, p + forces_header_length, length - forces_header_length);
+    if (length > forces_header_length)
+        print_default_dump(ctx, p + forces_header_length, length - forces_header_length);
 }

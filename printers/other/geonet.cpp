@@ -4,6 +4,7 @@
 // of the Ethernet header in front; the rest is dumped.
 #include "printers/other/geonet.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 void print_geonet(dissect_context *ctx, const uint8_t *eth, const uint8_t *p, unsigned length)
@@ -20,6 +21,5 @@ void print_geonet(dissect_context *ctx, const uint8_t *eth, const uint8_t *p, un
     }
     uint8_t first = get_u8(p);
     PRINT("v:%u NH:%u, RHL:%u, length %u", first >> 4, first & 0xf, get_u8(p + 3), length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + basic_header, length - basic_header);
+    print_default_dump(ctx, p + basic_header, length - basic_header);
 }

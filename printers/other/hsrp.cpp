@@ -6,6 +6,7 @@
 // authentication text 8-15, virtual IPv4 address 16-19.
 #include "printers/other/hsrp.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 namespace {
@@ -29,40 +30,28 @@ constexpr unsigned hsrp_auth_length = 8;
 
 void print_hsrp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT("[|hsrp]");
+    if (mark_truncated(ctx, p, 1, "hsrp", marker_tight))
         return;
-    }
     PRINT("HSRPv%d", int(get_u8(p)));
     if (get_u8(p) != 0)
         return;
-    if (!bytes_available(ctx, p + 1, 1)) {
-        PRINT("[|hsrp]");
+    if (mark_truncated(ctx, p + 1, 1, "hsrp", marker_tight))
         return;
-    }
     PRINT("-");
     PRINT("%s ", index_name(hsrp_op_names, hsrp_op_count, "unknown (%d)", int(get_u8(p + 1))));
     PRINT("%d: ", int(length));
-    if (!bytes_available(ctx, p + 2, 1)) {
-        PRINT("[|hsrp]");
+    if (mark_truncated(ctx, p + 2, 1, "hsrp", marker_tight))
         return;
-    }
     PRINT("state=%s ", value_name(hsrp_state_names, "Unknown (%d)", get_u8(p + 2)));
-    if (!bytes_available(ctx, p + 6, 1)) {
-        PRINT("[|hsrp]");
+    if (mark_truncated(ctx, p + 6, 1, "hsrp", marker_tight))
         return;
-    }
     PRINT("group=%d ", int(get_u8(p + 6)));
-    if (!bytes_available(ctx, p + 7, 1)) {
-        PRINT("[|hsrp]");
+    if (mark_truncated(ctx, p + 7, 1, "hsrp", marker_tight))
         return;
-    }
     if (get_u8(p + 7) != 0)
         PRINT("[reserved=%d!] ", int(get_u8(p + 7)));
-    if (!bytes_available(ctx, p + 16, 4)) {
-        PRINT("[|hsrp]");
+    if (mark_truncated(ctx, p + 16, 4, "hsrp", marker_tight))
         return;
-    }
     PRINT("addr=%s", ipv4_to_name(ctx, get_span(p + 16, 4)));
     if (!ctx->verbose)
         return;

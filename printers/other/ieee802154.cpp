@@ -12,6 +12,8 @@
 // FCS, if any) is dumped.
 #include "printers/other/ieee802154.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned fc_and_seq_length = 3;
@@ -64,8 +66,7 @@ unsigned print_ieee802_15_4_link(dissect_context *ctx, const pcap_pkthdr *h, con
     PRINT(", length %u", h->len);
     if (dst_mode == 1 || src_mode == 1) {
         PRINT(", reserved addressing mode");
-        if (!ctx->no_default_dump)
-            ctx->default_print(ctx, p + fc_and_seq_length, caplen - fc_and_seq_length);
+        print_default_dump(ctx, p + fc_and_seq_length, caplen - fc_and_seq_length);
         return fc_and_seq_length;
     }
 
@@ -108,7 +109,7 @@ unsigned print_ieee802_15_4_link(dissect_context *ctx, const pcap_pkthdr *h, con
         else
             PRINT("-");
     }
-    if (!ctx->no_default_dump && caplen > need)
-        ctx->default_print(ctx, q, caplen - need);
+    if (caplen > need)
+        print_default_dump(ctx, q, caplen - need);
     return need;
 }

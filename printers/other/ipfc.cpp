@@ -5,6 +5,7 @@
 // IEEE address (bytes 2-7).  An LLC/SNAP header follows.
 #include "printers/other/ipfc.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -37,7 +38,6 @@ unsigned print_ipfc_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8
         return ipfc_header_length;
     if (!ctx->link_header)
         print_ipfc_header(ctx, p, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, caplen - ipfc_header_length);
+    print_default_dump(ctx, payload, caplen - ipfc_header_length);
     return ipfc_header_length;
 }

@@ -7,6 +7,7 @@
 // follows.
 #include "printers/other/ipnet.h"
 
+#include "dissect/cursor.h"
 #include "printers/printers.h"
 
 namespace {
@@ -56,7 +57,6 @@ unsigned print_ipnet_link(dissect_context *ctx, const pcap_pkthdr *h, const uint
     }
     if (!ctx->link_header)
         print_ipnet_header(ctx, p, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, caplen - ipnet_header_length);
+    print_default_dump(ctx, payload, caplen - ipnet_header_length);
     return ipnet_header_length;
 }

@@ -9,6 +9,8 @@
 // its SPI (4) and sequence number (4).
 #include "printers/other/isakmp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned isakmp_header_length = 28;
@@ -33,10 +35,8 @@ constexpr value_name_table isakmp_exchange_names[] = {
 
 void print_isakmp(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t * /*ip_header*/)
 {
-    if (!bytes_available(ctx, p, isakmp_header_length)) {
-        PRINT(" [|isakmp]");
+    if (mark_truncated(ctx, p, isakmp_header_length, "isakmp"))
         return;
-    }
     unsigned version = get_u8(p + 17);
     unsigned exchange = get_u8(p + 18);
     PRINT("isakmp %u.%u msgid %08x", version >> 4, version & 0xf, get_be32(p + 20));
@@ -46,8 +46,8 @@ void print_isakmp(dissect_context *ctx, const uint8_t *p, unsigned length, const
     else
         PRINT(": exchange %u", exchange);
     PRINT(", length %u", get_be32(p + 24));
-    if (!ctx->no_default_dump && length > isakmp_header_length)
-        ctx->default_print(ctx, p + isakmp_header_length, length - isakmp_header_length);
+    if (length > isakmp_header_length)
+        print_default_dump(ctx, p + isakmp_header_length, length - isakmp_header_length);
 }
 
 void print_isakmp_nat_traversal(dissect_context *ctx, const uint8_t *p, unsigned length,
@@ -66,9 +66,7 @@ void print_isakmp_nat_traversal(dissect_context *ctx, const uint8_t *p, unsigned
         print_isakmp(ctx, p + 4, length - 4, ip_header);
         return;
     }
-    if (!bytes_available(ctx, p, 8)) {
-        PRINT(" [|esp]");
+    if (mark_truncated(ctx, p, 8, "esp"))
         return;
-    }
     PRINT("UDP-encap: ESP(spi=0x%08x,seq=0x%x), length %u", get_be32(p), get_be32(p + 4), length);
 }

@@ -13,6 +13,7 @@
 //   datagram follows the meta header directly.
 #include "printers/other/juniper.h"
 
+#include "dissect/cursor.h"
 #include "printers/printers.h"
 
 namespace {
@@ -70,8 +71,7 @@ unsigned print_juniper(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t
     uint32_t magic = get_be24(p);
     if (magic != juniper_magic) {
         PRINT("Juniper %s PIC, bad magic 0x%06x, length %u", t.name, magic, h->len);
-        if (!ctx->no_default_dump)
-            ctx->default_print(ctx, p, caplen);
+        print_default_dump(ctx, p, caplen);
         return 0;
     }
     const uint8_t flags = get_u8(p + 3);
@@ -129,8 +129,7 @@ unsigned print_juniper(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t
     }
     if (!ctx->link_header)
         print_meta_line(ctx, t, flags, extension, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, payload, remaining);
+    print_default_dump(ctx, payload, remaining);
     return header;
 }
 

@@ -6,6 +6,7 @@
 // DDP type (1)), 2 a long DDP header.
 #include "printers/other/llap.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/appletalk.h"
 
 namespace {
@@ -37,8 +38,8 @@ void print_llap(dissect_context *ctx, const uint8_t *p, unsigned length)
         }
         PRINT("%u.%u > %u.%u: ddp %u, length %u", src, unsigned(get_u8(ddp + 3)), dst, unsigned(get_u8(ddp + 2)),
               unsigned(get_u8(ddp + 4)), ddp_length);
-        if (!ctx->no_default_dump && ddp_length > short_ddp_length)
-            ctx->default_print(ctx, ddp + short_ddp_length, ddp_length - short_ddp_length);
+        if (ddp_length > short_ddp_length)
+            print_default_dump(ctx, ddp + short_ddp_length, ddp_length - short_ddp_length);
         return;
     default:
         PRINT("%u > %u at-lap#%u %u", src, dst, type, length);

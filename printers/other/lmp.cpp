@@ -5,6 +5,8 @@
 // flags (1), message type (1), length (2), reserved (2); objects follow.
 #include "printers/other/lmp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned lmp_header_length = 8;
@@ -37,13 +39,11 @@ constexpr value_name_table lmp_message_names[] = {
 
 void print_lmp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, lmp_header_length)) {
-        PRINT(" [|LMP]");
+    if (mark_truncated(ctx, p, lmp_header_length, "LMP"))
         return;
-    }
     PRINT("LMPv%u, msg-type: %s, Flags: 0x%02x, length: %u", unsigned(get_u8(p) >> 4),
           value_name(lmp_message_names, "unknown, type: %u", get_u8(p + 3)), unsigned(get_u8(p + 2)),
           unsigned(get_be16(p + 4)));
-    if (!ctx->no_default_dump && length > lmp_header_length)
-        ctx->default_print(ctx, p + lmp_header_length, length - lmp_header_length);
+    if (length > lmp_header_length)
+        print_default_dump(ctx, p + lmp_header_length, length - lmp_header_length);
 }

@@ -3,6 +3,8 @@
 // little-endian: 1 reply, 2 forward data).  The rest is dumped.
 #include "printers/other/loopback.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table loopback_function_names[] = {
@@ -28,6 +30,5 @@ void print_loopback(dissect_context *ctx, const uint8_t *p, unsigned length)
     }
     uint16_t function = get_le16(p + at);
     PRINT(", %s, length %u", value_name(loopback_function_names, "Unknown function %u", function), length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + at + 2, unsigned(length - at - 2));
+    print_default_dump(ctx, p + at + 2, unsigned(length - at - 2));
 }

@@ -6,6 +6,8 @@
 // sequence number (4), time stamps sent and received (8 each); TLVs follow.
 #include "printers/other/lspping.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned lspping_header_length = 32;
@@ -20,10 +22,8 @@ constexpr value_name_table lspping_message_names[] = {
 
 void print_lspping(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, lspping_header_length)) {
-        PRINT(" [|LSP-PING]");
+    if (mark_truncated(ctx, p, lspping_header_length, "LSP-PING"))
         return;
-    }
     PRINT("LSP-PINGv%u, msg-type: %s, length: %u", unsigned(get_be16(p)),
           value_name(lspping_message_names, "unknown (%u)", get_u8(p + 4)), length);
     if (ctx->verbose)

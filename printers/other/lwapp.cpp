@@ -7,6 +7,8 @@
 // type (1), sequence number (1), length (2) and session id (4).
 #include "printers/other/lwapp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned lwapp_ap_ident_length = 6;
@@ -38,10 +40,8 @@ constexpr value_name_table lwapp_message_names[] = {
 void print_lwapp_control(dissect_context *ctx, const uint8_t *p, unsigned length, int has_ap_ident)
 {
     unsigned start = has_ap_ident ? lwapp_ap_ident_length : 0;
-    if (!bytes_available(ctx, p, start + lwapp_transport_length)) {
-        PRINT(" [|LWAPP]");
+    if (mark_truncated(ctx, p, start + lwapp_transport_length, "LWAPP"))
         return;
-    }
     const uint8_t *t = p + start;
     unsigned flags = get_u8(t);
     PRINT("LWAPPv%u, %s frame, Radio-id %u, Flags [0x%02x], Frag-id %u, length %u", flags >> 6,
@@ -50,28 +50,24 @@ void print_lwapp_control(dissect_context *ctx, const uint8_t *p, unsigned length
     const uint8_t *m = t + lwapp_transport_length;
     if (!(flags & 0x04))
         return;
-    if (!bytes_available(ctx, m, lwapp_control_length)) {
-        PRINT(" [|LWAPP]");
+    if (mark_truncated(ctx, m, lwapp_control_length, "LWAPP"))
         return;
-    }
     PRINT(", Msg-type: %s, Seq %u, Msg-len %u, Session 0x%08x",
           value_name(lwapp_message_names, "Unknown (%u)", get_u8(m)), unsigned(get_u8(m + 1)),
           unsigned(get_be16(m + 2)), get_be32(m + 4));
     unsigned used = start + lwapp_transport_length + lwapp_control_length;
-    if (!ctx->no_default_dump && length > used)
-        ctx->default_print(ctx, p + used, length - used);
+    if (length > used)
+        print_default_dump(ctx, p + used, length - used);
 }
 
 void print_lwapp_data(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, lwapp_transport_length)) {
-        PRINT(" [|LWAPP]");
+    if (mark_truncated(ctx, p, lwapp_transport_length, "LWAPP"))
         return;
-    }
     unsigned flags = get_u8(p);
     PRINT("LWAPPv%u, %s frame, Radio-id %u, Flags [0x%02x], Frag-id %u, length %u", flags >> 6,
           (flags & 0x04) ? "Control" : "Data", (flags >> 3) & 7, flags & 7, unsigned(get_u8(p + 1)),
           unsigned(get_be16(p + 2)));
-    if (!ctx->no_default_dump && length > lwapp_transport_length)
-        ctx->default_print(ctx, p + lwapp_transport_length, length - lwapp_transport_length);
+    if (length > lwapp_transport_length)
+        print_default_dump(ctx, p + lwapp_transport_length, length - lwapp_transport_length);
 }

@@ -6,6 +6,8 @@
 // (2), auth length (2).
 #include "printers/other/lwres.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned lwres_header_length = 28;
@@ -22,10 +24,8 @@ constexpr value_name_table lwres_opcode_names[] = {
 
 void print_lwres(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, lwres_header_length)) {
-        PRINT(" [|lwres]");
+    if (mark_truncated(ctx, p, lwres_header_length, "lwres"))
         return;
-    }
     unsigned flags = get_be16(p + 6);
     PRINT(" lwres v%u%s %s serial %u", unsigned(get_be16(p + 4)), (flags & 1) ? " response" : "",
           value_name(lwres_opcode_names, "opcode-0x%x", get_be32(p + 12)), get_be32(p + 8));

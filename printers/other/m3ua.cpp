@@ -6,6 +6,8 @@
 // parameters are dumped.
 #include "printers/other/m3ua.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned m3ua_header_length = 8;
@@ -30,6 +32,6 @@ void print_m3ua(dissect_context *ctx, const uint8_t *p, unsigned length)
     }
     PRINT("M3UA v%u, %s, type %u, length %u", unsigned(get_u8(p)),
           value_name(m3ua_class_names, "class %u", get_u8(p + 2)), unsigned(get_u8(p + 3)), get_be32(p + 4));
-    if (!ctx->no_default_dump && length > m3ua_header_length)
-        ctx->default_print(ctx, p + m3ua_header_length, length - m3ua_header_length);
+    if (length > m3ua_header_length)
+        print_default_dump(ctx, p + m3ua_header_length, length - m3ua_header_length);
 }

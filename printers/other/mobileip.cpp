@@ -5,25 +5,22 @@
 // datagram's payload follows.
 #include "printers/other/mobileip.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 void print_mobile_ip(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 8)) {
-        PRINT(" [|mobile]");
+    if (mark_truncated(ctx, p, 8, "mobile"))
         return;
-    }
     bool has_source = (get_u8(p + 1) & 0x80) != 0;
     unsigned hlen = has_source ? 12 : 8;
     PRINT("mobile: proto %u", unsigned(get_u8(p)));
     if (has_source) {
-        if (!bytes_available(ctx, p + 8, 4)) {
-            PRINT(" [|mobile]");
+        if (mark_truncated(ctx, p + 8, 4, "mobile"))
             return;
-        }
         PRINT(", %s", ipv4_to_name(ctx, get_span(p + 8, 4)));
     }
     PRINT(" > %s, length %u", ipv4_to_name(ctx, get_span(p + 4, 4)), length);
-    if (!ctx->no_default_dump && length > hlen)
-        ctx->default_print(ctx, p + hlen, length - hlen);
+    if (length > hlen)
+        print_default_dump(ctx, p + hlen, length - hlen);
 }

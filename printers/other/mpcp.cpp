@@ -2,6 +2,8 @@
 // and timestamp (4) common to every message; the message body is dumped.
 #include "printers/other/mpcp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table mpcp_opcode_names[] = {
@@ -26,6 +28,5 @@ void print_mpcp(dissect_context *ctx, const uint8_t *p, unsigned length)
     PRINT("MPCP, Opcode %s, length %u", value_name(mpcp_opcode_names, "Unknown (%u)", opcode), length);
     if (ctx->verbose)
         PRINT("\n\tTimestamp 0x%08x", get_be32(p + 2));
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + mpcp_header, length - mpcp_header);
+    print_default_dump(ctx, p + mpcp_header, length - mpcp_header);
 }

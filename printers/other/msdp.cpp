@@ -4,6 +4,8 @@
 // dumped.
 #include "printers/other/msdp.h"
 
+#include "dissect/cursor.h"
+
 void print_msdp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
     PRINT(": MSDP");
@@ -12,6 +14,6 @@ void print_msdp(dissect_context *ctx, const uint8_t *p, unsigned length)
         return;
     }
     PRINT(" type %u, length %u", get_u8(p), get_be16(p + 1));
-    if (!ctx->no_default_dump && length > 3)
-        ctx->default_print(ctx, p + 3, length - 3);
+    if (length > 3)
+        print_default_dump(ctx, p + 3, length - 3);
 }

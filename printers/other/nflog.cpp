@@ -7,6 +7,7 @@
 // the packet itself, which goes to the IPv4 or IPv6 printer by family.
 #include "printers/other/nflog.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/encap_link.h"
 #include "printers/printers.h"
 
@@ -76,7 +77,6 @@ unsigned print_nflog_link(dissect_context *ctx, const pcap_pkthdr *h, const uint
     }
     if (!ctx->link_header)
         print_nflog_header(ctx, p, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + nflog_header_length, caplen - nflog_header_length);
+    print_default_dump(ctx, p + nflog_header_length, caplen - nflog_header_length);
     return nflog_header_length;
 }

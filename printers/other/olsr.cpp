@@ -5,6 +5,8 @@
 // with its type (1), validity time (1) and size (2).
 #include "printers/other/olsr.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned olsr_packet_header_length = 4;
@@ -23,10 +25,8 @@ constexpr value_name_table olsr_message_names[] = {
 
 void print_olsr(dissect_context *ctx, const uint8_t *p, unsigned length, int is_ipv6)
 {
-    if (!bytes_available(ctx, p, olsr_packet_header_length)) {
-        PRINT(" [|olsr]");
+    if (mark_truncated(ctx, p, olsr_packet_header_length, "olsr"))
         return;
-    }
     PRINT("OLSRv%d, seq 0x%04x, length %u", is_ipv6 ? 6 : 4, unsigned(get_be16(p + 2)), length);
     if (length > olsr_packet_header_length && bytes_available(ctx, p + olsr_packet_header_length, 1))
         PRINT(", first message %s",

@@ -4,6 +4,8 @@
 // bodies are dumped.
 #include "printers/other/openflow.h"
 
+#include "dissect/cursor.h"
+
 void print_openflow(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
     PRINT(": OpenFlow");
@@ -13,6 +15,6 @@ void print_openflow(dissect_context *ctx, const uint8_t *p, unsigned length)
     }
     PRINT(" version %u, type %u, length %u, xid 0x%08x", get_u8(p), get_u8(p + 1), get_be16(p + 2),
           get_be32(p + 4));
-    if (!ctx->no_default_dump && length > 8)
-        ctx->default_print(ctx, p + 8, length - 8);
+    if (length > 8)
+        print_default_dump(ctx, p + 8, length - 8);
 }

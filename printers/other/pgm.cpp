@@ -5,14 +5,14 @@
 // header follows.
 #include "printers/other/pgm.h"
 
+#include "dissect/cursor.h"
+
 void print_pgm(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t * /*ip_header*/)
 {
-    if (!bytes_available(ctx, p, 16)) {
-        PRINT(" [|pgm]");
+    if (mark_truncated(ctx, p, 16, "pgm"))
         return;
-    }
     PRINT("PGM, %u > %u, type %u, tsdu %u, length %u", unsigned(get_be16(p)), unsigned(get_be16(p + 2)),
           unsigned(get_u8(p + 4)), unsigned(get_be16(p + 14)), length);
-    if (!ctx->no_default_dump && length > 16)
-        ctx->default_print(ctx, p + 16, length - 16);
+    if (length > 16)
+        print_default_dump(ctx, p + 16, length - 16);
 }

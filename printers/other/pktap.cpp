@@ -9,6 +9,7 @@
 // length.
 #include "printers/other/pktap.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/encap_link.h"
 
 namespace {
@@ -60,7 +61,6 @@ unsigned print_pktap_link(dissect_context *ctx, const pcap_pkthdr *h, const uint
         return taken;
     if (!ctx->link_header)
         print_pktap_header(ctx, p, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + header_length, caplen - header_length);
+    print_default_dump(ctx, p + header_length, caplen - header_length);
     return header_length;
 }

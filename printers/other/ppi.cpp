@@ -7,6 +7,7 @@
 // decoded; the frame behind the header goes to the printer of its type.
 #include "printers/other/ppi.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/encap_link.h"
 
 namespace {
@@ -53,7 +54,6 @@ unsigned print_ppi_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8_
         return taken;
     if (!ctx->link_header)
         print_ppi_header(ctx, p, h->len);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + header_length, caplen - header_length);
+    print_default_dump(ctx, p + header_length, caplen - header_length);
     return header_length;
 }

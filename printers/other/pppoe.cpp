@@ -6,6 +6,7 @@
 // Session payload: a PPP frame from its protocol field.
 #include "printers/other/pppoe.h"
 
+#include "dissect/cursor.h"
 #include "printers/link/ppp.h"
 
 namespace {
@@ -87,10 +88,8 @@ unsigned print_pppoe(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("truncated-pppoe %u", length);
         return length;
     }
-    if (!bytes_available(ctx, p, pppoe_header_length)) {
-        PRINT("[|pppoe]");
+    if (mark_truncated(ctx, p, pppoe_header_length, "pppoe", marker_tight))
         return pppoe_header_length;
-    }
     unsigned version = get_u8(p) >> 4;
     unsigned type = get_u8(p) & 0x0f;
     uint8_t code = get_u8(p + 1);
@@ -120,20 +119,16 @@ unsigned print_pppoe(dissect_context *ctx, const uint8_t *p, unsigned length)
     unsigned offset = 0;
     while (offset < payload_length) {
         const uint8_t *tag = payload + offset;
-        if (!bytes_available(ctx, tag, 4)) {
-            PRINT("[|pppoe]");
+        if (mark_truncated(ctx, tag, 4, "pppoe", marker_tight))
             return pppoe_header_length;
-        }
         unsigned tag_type = get_be16(tag);
         unsigned tag_length = get_be16(tag + 2);
         const char *name = value_name(pppoe_tag_names, "TAG-0x%x", tag_type);
         if (tag_length == 0) {
             PRINT(" [%s]", name);
         } else {
-            if (!bytes_available(ctx, tag + 4, tag_length)) {
-                PRINT("[|pppoe]");
+            if (mark_truncated(ctx, tag + 4, tag_length, "pppoe", marker_tight))
                 return pppoe_header_length;
-            }
             print_tag_data(ctx, name, tag + 4, tag_length);
         }
         if (tag_type == 0)

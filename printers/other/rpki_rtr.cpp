@@ -4,6 +4,8 @@
 // first PDU header; the PDU bodies are dumped.
 #include "printers/other/rpki_rtr.h"
 
+#include "dissect/cursor.h"
+
 void print_rpki_rtr(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
     PRINT(": RPKI-RTR");
@@ -12,6 +14,6 @@ void print_rpki_rtr(dissect_context *ctx, const uint8_t *p, unsigned length)
         return;
     }
     PRINT(" version %u, pdu type %u, length %u", get_u8(p), get_u8(p + 1), get_be32(p + 4));
-    if (!ctx->no_default_dump && length > 8)
-        ctx->default_print(ctx, p + 8, length - 8);
+    if (length > 8)
+        print_default_dump(ctx, p + 8, length - 8);
 }

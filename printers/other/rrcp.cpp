@@ -4,6 +4,7 @@
 // operation).  The rest is dumped.
 #include "printers/other/rrcp.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 namespace {
@@ -31,6 +32,5 @@ void print_rrcp(dissect_context *ctx, const uint8_t *eth, unsigned length)
     PRINT("%s > %s, RRCP-0x%02x %s %s, length %u", src, dst, get_u8(eth + 14),
           value_name(rrcp_opcode_names, "opcode-0x%02x", opcode & 0x7f), (opcode & 0x80) ? "reply" : "query",
           length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, eth + rrcp_header, length - rrcp_header);
+    print_default_dump(ctx, eth + rrcp_header, length - rrcp_header);
 }

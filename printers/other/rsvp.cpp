@@ -4,14 +4,14 @@
 // checksum (2), send TTL (1), reserved (1), length (2); objects follow.
 #include "printers/other/rsvp.h"
 
+#include "dissect/cursor.h"
+
 void print_rsvp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 8)) {
-        PRINT(" [|rsvp]");
+    if (mark_truncated(ctx, p, 8, "rsvp"))
         return;
-    }
     PRINT("RSVPv%u, msg-type %u, ttl %u, length %u", unsigned(get_u8(p) >> 4), unsigned(get_u8(p + 1)),
           unsigned(get_u8(p + 4)), unsigned(get_be16(p + 6)));
-    if (!ctx->no_default_dump && length > 8)
-        ctx->default_print(ctx, p + 8, length - 8);
+    if (length > 8)
+        print_default_dump(ctx, p + 8, length - 8);
 }

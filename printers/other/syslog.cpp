@@ -6,6 +6,8 @@
 // and the whole message is dumped in hex at -vv.
 #include "printers/other/syslog.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table syslog_facility_names[] = {
@@ -37,10 +39,8 @@ void print_syslog(dissect_context *ctx, const uint8_t *p, unsigned length)
     uint16_t priority = 0;
     unsigned offset = 1;
     for (;;) {
-        if (!bytes_available(ctx, p + offset, 1)) {
-            PRINT("[|syslog]");
+        if (mark_truncated(ctx, p + offset, 1, "syslog", marker_tight))
             return;
-        }
         uint8_t c = get_u8(p + offset);
         if (c < '0' || c > '9')
             break;
@@ -70,10 +70,8 @@ void print_syslog(dissect_context *ctx, const uint8_t *p, unsigned length)
           value_name(syslog_facility_names, "unknown (%u)", facility), facility,
           value_name(syslog_severity_names, "unknown (%u)", severity), severity);
     for (; offset < length; ++offset) {
-        if (!bytes_available(ctx, p + offset, 1)) {
-            PRINT("[|syslog]");
+        if (mark_truncated(ctx, p + offset, 1, "syslog", marker_tight))
             return;
-        }
         print_escaped_char(ctx, get_u8(p + offset));
     }
 

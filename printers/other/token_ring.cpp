@@ -9,6 +9,7 @@
 // and a 4-bit bridge number.  Frame control 01xxxxxx marks an LLC frame.
 #include "printers/other/token_ring.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -114,8 +115,7 @@ unsigned print_token_ring(dissect_context *ctx, const uint8_t *p, unsigned lengt
     }
     if (!ctx->link_header)
         print_token_ring_header(ctx, p, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + header, caplen - header);
+    print_default_dump(ctx, p + header, caplen - header);
     return header;
 }
 

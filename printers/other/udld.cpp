@@ -3,6 +3,8 @@
 // TLVs, which are dumped.
 #include "printers/other/udld.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table udld_code_names[] = {
@@ -25,6 +27,5 @@ void print_udld(dissect_context *ctx, const uint8_t *p, unsigned length)
     uint8_t first = get_u8(p);
     PRINT("UDLDv%u, Code %s (%x), Flags 0x%02x, length %u", first >> 5,
           value_name(udld_code_names, "Reserved", first & 0x1f), first & 0x1f, get_u8(p + 1), length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + udld_header, length - udld_header);
+    print_default_dump(ctx, p + udld_header, length - udld_header);
 }

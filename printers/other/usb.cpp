@@ -14,6 +14,7 @@
 // length (2).
 #include "printers/other/usb.h"
 
+#include "dissect/cursor.h"
 #include "printers/other/encap_link.h"
 
 namespace {
@@ -73,8 +74,8 @@ unsigned print_usb(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t *p,
         }
         taken += descriptors * iso_descriptor_length;
     }
-    if (!ctx->no_default_dump && caplen > taken)
-        ctx->default_print(ctx, p + taken, caplen - taken);
+    if (caplen > taken)
+        print_default_dump(ctx, p + taken, caplen - taken);
     return taken;
 }
 

@@ -4,6 +4,8 @@
 // (1), sequence number (4); the objects follow.
 #include "printers/other/vqp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned vqp_header_length = 8;
@@ -20,13 +22,11 @@ constexpr value_name_table vqp_opcode_names[] = {
 
 void print_vqp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, vqp_header_length)) {
-        PRINT(" [|VQP]");
+    if (mark_truncated(ctx, p, vqp_header_length, "VQP"))
         return;
-    }
     PRINT("VQPv%u, %s, error %u, seq 0x%08x, items %u, length %u", unsigned(get_u8(p)),
           value_name(vqp_opcode_names, "unknown (%u)", get_u8(p + 1)), unsigned(get_u8(p + 2)), get_be32(p + 4),
           unsigned(get_u8(p + 3)), length);
-    if (!ctx->no_default_dump && length > vqp_header_length)
-        ctx->default_print(ctx, p + vqp_header_length, length - vqp_header_length);
+    if (length > vqp_header_length)
+        print_default_dump(ctx, p + vqp_header_length, length - vqp_header_length);
 }

@@ -2,6 +2,8 @@
 // message code (1), then code-specific fields, which are dumped.
 #include "printers/other/vtp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr value_name_table vtp_message_names[] = {
@@ -23,6 +25,5 @@ void print_vtp(dissect_context *ctx, const uint8_t *p, unsigned length)
     uint8_t code = get_u8(p + 1);
     PRINT("VTPv%u, Message %s (0x%02x), length %u", get_u8(p),
           value_name(vtp_message_names, "Unknown message type", code), code, length);
-    if (!ctx->no_default_dump)
-        ctx->default_print(ctx, p + 2, length - 2);
+    print_default_dump(ctx, p + 2, length - 2);
 }

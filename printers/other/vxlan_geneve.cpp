@@ -11,6 +11,7 @@
 // bits count the 4-byte data words, and the data; then the inner packet.
 #include "printers/other/vxlan_geneve.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -79,10 +80,8 @@ void print_vxlan(dissect_context *ctx, const uint8_t *p, unsigned length)
 void print_geneve(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
     PRINT("Geneve");
-    if (!bytes_available(ctx, p, geneve_header_length)) {
-        PRINT(" [|geneve]");
+    if (mark_truncated(ctx, p, geneve_header_length, "geneve"))
         return;
-    }
     uint8_t first = get_u8(p);
     unsigned version = first >> 6;
     if (version != 0) {
@@ -107,10 +106,8 @@ void print_geneve(dissect_context *ctx, const uint8_t *p, unsigned length)
     }
     unsigned remaining = length - geneve_header_length;
     const uint8_t *options = p + geneve_header_length;
-    if (!bytes_available(ctx, options, option_length)) {
-        PRINT(" [|geneve]");
+    if (mark_truncated(ctx, options, option_length, "geneve"))
         return;
-    }
 
     if (option_length > 0) {
         PRINT(", options [");

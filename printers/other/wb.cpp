@@ -4,6 +4,8 @@
 // (1), flags (1); the type's body follows.
 #include "printers/other/wb.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned wb_header_length = 12;
@@ -23,10 +25,8 @@ constexpr value_name_table wb_type_names[] = {
 
 void print_wb(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, wb_header_length)) {
-        PRINT(" [|wb]");
+    if (mark_truncated(ctx, p, wb_header_length, "wb"))
         return;
-    }
     PRINT(" wb-%s", value_name(wb_type_names, "%u", get_u8(p + 10)));
     PRINT(" src %u ts %u, length %u", get_be32(p), get_be32(p + 4), length);
 }

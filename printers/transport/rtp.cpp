@@ -17,6 +17,8 @@
 // follow sender and receiver reports.
 #include "printers/transport/rtp.h"
 
+#include "dissect/cursor.h"
+
 namespace {
 
 constexpr unsigned RTCP_SR = 200;
@@ -56,20 +58,16 @@ void print_rtcp_report_block(dissect_context *ctx, const uint8_t *b)
 
 void print_vat(dissect_context *ctx, const uint8_t *payload, const uint8_t *udp_header)
 {
-    if (!bytes_available(ctx, payload, 2)) {
-        PRINT(" [|vat]");
+    if (mark_truncated(ctx, payload, 2, "vat"))
         return;
-    }
     unsigned udp_length = get_be16(udp_header + 4);
     unsigned tag = get_le16(payload);
     if (tag & 0xf060) {
         PRINT("udp/vt %u %d / %d", udp_length - 8, int(tag & 0x3ff), int(tag >> 10));
         return;
     }
-    if (!bytes_available(ctx, payload, 8)) {
-        PRINT(" [|vat]");
+    if (mark_truncated(ctx, payload, 8, "vat"))
         return;
-    }
     uint32_t w0 = get_be32(payload);
     uint32_t w1 = get_be32(payload + 4);
     PRINT("udp/vat %u c%d %u%s", uint32_t(udp_length - 16), int(w0 & 0xffff), w1, (w0 & 0x800000) ? "*" : "");
@@ -81,10 +79,8 @@ void print_vat(dissect_context *ctx, const uint8_t *payload, const uint8_t *udp_
 
 void print_rtp(dissect_context *ctx, const uint8_t *payload, unsigned length, const uint8_t *udp_header)
 {
-    if (!bytes_available(ctx, payload, 8)) {
-        PRINT(" [|rtp]");
+    if (mark_truncated(ctx, payload, 8, "rtp"))
         return;
-    }
     uint32_t w0 = get_be32(payload);
     uint32_t w1 = get_be32(payload + 4);
     int data_len = int(get_be16(udp_header + 4)) - 16;
@@ -112,10 +108,8 @@ void print_rtp(dissect_context *ctx, const uint8_t *payload, unsigned length, co
           marker ? "*" : "", int(w0 & 0xffff), w1);
     if (!ctx->verbose)
         return;
-    if (!bytes_available(ctx, payload + 8, 4)) {
-        PRINT(" [|rtp]");
+    if (mark_truncated(ctx, payload + 8, 4, "rtp"))
         return;
-    }
     PRINT(" %u", get_be32(payload + 8));
     if (option) {
         uint32_t word;

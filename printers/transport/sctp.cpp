@@ -6,6 +6,7 @@
 // header and excluding padding (2-3), value.  DATA, INIT, INIT ACK and SACK
 // values are decoded; DATA payloads go to the ForCES printer (by port or
 // payload protocol identifier), at -vv to the M3UA printer or a dump.
+#include "dissect/cursor.h"
 #include "printers/transport/sctp.h"
 #include "printers/printers.h"
 
@@ -224,10 +225,8 @@ bool print_sack_chunk(dissect_context *ctx, const uint8_t *chunk, const uint8_t 
 
 void print_sctp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsigned length)
 {
-    if (!bytes_available(ctx, p, sctp_header_length)) {
-        PRINT("[|sctp]");
+    if (mark_truncated(ctx, p, sctp_header_length, "sctp", marker_tight))
         return;
-    }
     if (length < sctp_header_length) {
         PRINT("truncated-sctp - %ld bytes missing!", long(length) - long(sctp_header_length));
         return;
@@ -265,20 +264,16 @@ void print_sctp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
     size_t offset = sctp_header_length;
     for (int number = 1; offset + chunk_header_length <= data_length; ++number) {
         const uint8_t *chunk = p + offset;
-        if (!bytes_available(ctx, chunk, chunk_header_length)) {
-            PRINT("[|sctp]");
+        if (mark_truncated(ctx, chunk, chunk_header_length, "sctp", marker_tight))
             return;
-        }
         unsigned type = get_u8(chunk);
         unsigned chunk_length = get_be16(chunk + 2);
         if (chunk_length < chunk_header_length) {
             PRINT("%s%d) [Bad chunk length %u]", sep, number, chunk_length);
             return;
         }
-        if (!bytes_available(ctx, chunk, chunk_length)) {
-            PRINT("[|sctp]");
+        if (mark_truncated(ctx, chunk, chunk_length, "sctp", marker_tight))
             return;
-        }
         size_t next_offset = offset + ((chunk_length + 3) & ~3u);
         const uint8_t *next_chunk = chunk + ((chunk_length + 3) & ~3u);
 
