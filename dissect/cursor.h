@@ -244,6 +244,14 @@ inline cursor make_cursor(const dissect_context *ctx, const uint8_t *p, size_t l
     return c;
 }
 
+// A cursor over the bytes captured from p on, with no declared length: for
+// a printer that decodes as far as the capture goes, whatever the length
+// fields around it say, so that running out is always truncation.
+inline cursor make_capture_cursor(const dissect_context *ctx, const uint8_t *p)
+{
+    return make_cursor(ctx, p, UINT32_MAX);
+}
+
 // The marker's form: most printers put a blank before it.
 enum truncation_style : uint8_t { marker_after_blank = 0, marker_tight = 1 };
 

@@ -72,11 +72,17 @@ constexpr unsigned bfd_control_port = 3784;
 constexpr unsigned bfd_control_size = 24;
 constexpr uint8_t bfd_v1_auth_present = 0x04;
 
-void print_bfd_control(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned port,
-                       unsigned version)
+void print_bfd_control(dissect_context *ctx, cursor c, unsigned length, unsigned port, unsigned version)
 {
-    uint8_t byte0 = get_u8(p);
-    uint8_t byte1 = get_u8(p + 1);
+    uint8_t byte0 = c.u8();
+    uint8_t byte1 = c.u8();
+    uint8_t multiplier = c.u8();
+    uint8_t bfd_length = c.u8();
+    uint32_t my_discriminator = c.be32();
+    uint32_t your_discriminator = c.be32();
+    uint32_t desired_tx = c.be32();
+    uint32_t required_rx = c.be32();
+    uint32_t required_echo_rx = c.be32();
     const char *port_name = value_name(bfd_port_names, "unknown (%u)", port);
     uint8_t flags = version == 1 ? uint8_t(byte1 & 0x3f) : byte1;
     const value_name_table *flag_table = version == 1 ? bfd_v1_flag_names : bfd_v0_flag_names;
@@ -99,23 +105,22 @@ void print_bfd_control(dissect_context *ctx, const uint8_t *p, unsigned length, 
     PRINT(", Flags: [%s], Diagnostic: %s (0x%02x)", flag_names(flag_table, "none", flags),
           value_name(bfd_diag_names, "unknown", diag), diag);
 
-    uint8_t multiplier = get_u8(p + 2);
-    uint32_t desired_tx = get_be32(p + 12);
     PRINT("\n\tDetection Timer Multiplier: %u (%u ms Detection time), BFD Length: %u", multiplier,
-          uint32_t(multiplier * desired_tx) / 1000, get_u8(p + 3));
-    PRINT("\n\tMy Discriminator: 0x%08x", get_be32(p + 4));
-    PRINT(", Your Discriminator: 0x%08x", get_be32(p + 8));
+          uint32_t(multiplier * desired_tx) / 1000, bfd_length);
+    PRINT("\n\tMy Discriminator: 0x%08x", my_discriminator);
+    PRINT(", Your Discriminator: 0x%08x", your_discriminator);
     PRINT("\n\t  Desired min Tx Interval:    %4u ms", desired_tx / 1000);
-    PRINT("\n\t  Required min Rx Interval:   %4u ms", get_be32(p + 16) / 1000);
-    PRINT("\n\t  Required min Echo Interval: %4u ms", get_be32(p + 20) / 1000);
+    PRINT("\n\t  Required min Rx Interval:   %4u ms", required_rx / 1000);
+    PRINT("\n\t  Required min Echo Interval: %4u ms", required_echo_rx / 1000);
 
     if (version == 1 && (byte1 & bfd_v1_auth_present) != 0) {
-        const uint8_t *auth = p + bfd_control_size;
-        if (mark_truncated(ctx, auth, 3, "BFD", marker_tight))
+        uint8_t type = c.u8();
+        uint8_t auth_length = c.u8();
+        c.skip(1);
+        if (print_truncated(ctx, c, "BFD", marker_tight))
             return;
-        uint8_t type = get_u8(auth);
         PRINT("\n\t%s (%u) Authentication, length %u present", value_name(bfd_auth_names, "Unknown", type), type,
-              get_u8(auth + 1));
+              auth_length);
     }
 }
 
@@ -124,11 +129,15 @@ void print_bfd_control(dissect_context *ctx, const uint8_t *p, unsigned length, 
 void print_bfd(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned port)
 {
     if (port == bfd_control_port) {
-        if (mark_truncated(ctx, p, bfd_control_size, "BFD", marker_tight))
+        // Decoded as far as it was captured, whatever the UDP length says.
+        cursor c = make_capture_cursor(ctx, p);
+        if (!c.need(bfd_control_size)) {
+            print_truncated(ctx, c, "BFD", marker_tight);
             return;
-        unsigned version = get_u8(p) >> 5;
+        }
+        unsigned version = c.peek_u8() >> 5;
         if (version == 0 || version == 1) {
-            print_bfd_control(ctx, p, length, port, version);
+            print_bfd_control(ctx, c, length, port, version);
             return;
         }
     }

@@ -11,6 +11,7 @@
 // sequence bit, acknowledgement number (4) under the ack bit.
 #include "printers/other/gre.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/link/ppp.h"
 #include "printers/network/ipx.h"
@@ -95,24 +96,6 @@ void print_payload(dissect_context *ctx, const gre_payload_row (&rows)[N], uint1
     PRINT("gre-proto-0x%x", unsigned(type));
 }
 
-// The bytes not yet consumed: a field is taken only when it lies inside the
-// GRE packet's length and was captured.
-struct gre_cursor {
-    const uint8_t *p;
-    unsigned left;
-};
-
-bool take(const dissect_context *ctx, const gre_cursor &c, unsigned n)
-{
-    return c.left >= n && bytes_available(ctx, c.p, n);
-}
-
-void advance(gre_cursor &c, unsigned n)
-{
-    c.p += n;
-    c.left -= n;
-}
-
 void print_link_proto(dissect_context *ctx, uint16_t type)
 {
     if (ctx->link_header)
@@ -120,13 +103,14 @@ void print_link_proto(dissect_context *ctx, uint16_t type)
 }
 
 // One source route entry's hops of width bytes each, the hop at the entry
-// offset marked "*".  Returns false when a hop was not captured.
-bool print_sre_hops(dissect_context *ctx, const gre_cursor &c, unsigned width, unsigned entry_offset,
+// offset marked "*"; the hops end with the entry or the GRE packet.
+// Returns false when a hop was not captured.
+bool print_sre_hops(dissect_context *ctx, cursor hops, unsigned width, unsigned entry_offset,
                     unsigned entry_length)
 {
-    for (unsigned at = 0; at < entry_length && c.left - at >= width; at += width) {
-        const uint8_t *hop = c.p + at;
-        if (!bytes_available(ctx, hop, width))
+    for (unsigned at = 0; at < entry_length && hops.declared_left() >= width; at += width) {
+        const uint8_t *hop = hops.span(width);
+        if (hop == nullptr)
             return false;
         const char *mark = at == entry_offset ? "*" : "";
         if (width == 4)
@@ -138,7 +122,7 @@ bool print_sre_hops(dissect_context *ctx, const gre_cursor &c, unsigned width, u
 }
 
 // ", (rtaf=...)" for one entry whose head has been consumed.
-bool print_sre(dissect_context *ctx, const gre_cursor &c, unsigned family, unsigned entry_offset,
+bool print_sre(dissect_context *ctx, const cursor &c, unsigned family, unsigned entry_offset,
                unsigned entry_length)
 {
     unsigned width;
@@ -164,59 +148,55 @@ bool print_sre(dissect_context *ctx, const gre_cursor &c, unsigned family, unsig
     return true;
 }
 
-bool print_source_route(dissect_context *ctx, gre_cursor &c)
+bool print_source_route(dissect_context *ctx, cursor &c)
 {
     for (;;) {
-        if (!take(ctx, c, 4))
+        unsigned family = c.be16();
+        unsigned entry_offset = c.u8();
+        unsigned entry_length = c.u8();
+        if (!c.ok())
             return false;
-        unsigned family = get_be16(c.p);
-        unsigned entry_offset = get_u8(c.p + 2);
-        unsigned entry_length = get_u8(c.p + 3);
-        advance(c, 4);
         if (family == 0 && entry_length == 0)
             return true;
         if (!print_sre(ctx, c, family, entry_offset, entry_length))
             return false;
-        if (entry_length > c.left)
-            return false;
-        advance(c, entry_length);
+        c.skip(entry_length);
     }
 }
 
-// Prints the version 0 header; false when a field was not there.
-bool print_gre_v0(dissect_context *ctx, gre_cursor &c, unsigned length)
+// Prints the version 0 header; false when a field was not there (beyond
+// the GRE packet's length or the capture).
+bool print_gre_v0(dissect_context *ctx, cursor &c, unsigned length)
 {
-    uint16_t flags = get_be16(c.p);
+    uint16_t flags = c.be16();
     if (ctx->verbose)
         PRINT(", Flags [%s]", flag_names(gre_flag_names, "none", flags));
-    advance(c, 2);
-    if (!take(ctx, c, 2))
+    uint16_t type = c.be16();
+    if (!c.ok())
         return false;
-    uint16_t type = get_be16(c.p);
-    advance(c, 2);
 
     if (flags & (gre_checksum_present | gre_routing_present)) {
-        if (!take(ctx, c, 2))
+        uint16_t sum = c.be16();
+        if (!c.ok())
             return false;
         if (ctx->verbose)
-            PRINT(", sum 0x%x", unsigned(get_be16(c.p)));
-        advance(c, 2);
-        if (!take(ctx, c, 2))
+            PRINT(", sum 0x%x", unsigned(sum));
+        uint16_t offset = c.be16();
+        if (!c.ok())
             return false;
-        PRINT(", off 0x%x", unsigned(get_be16(c.p)));
-        advance(c, 2);
+        PRINT(", off 0x%x", unsigned(offset));
     }
     if (flags & gre_key_present) {
-        if (!take(ctx, c, 4))
+        uint32_t key = c.be32();
+        if (!c.ok())
             return false;
-        PRINT(", key=0x%x", get_be32(c.p));
-        advance(c, 4);
+        PRINT(", key=0x%x", key);
     }
     if (flags & gre_sequence_present) {
-        if (!take(ctx, c, 4))
+        uint32_t sequence = c.be32();
+        if (!c.ok())
             return false;
-        PRINT(", seq %u", get_be32(c.p));
-        advance(c, 4);
+        PRINT(", seq %u", sequence);
     }
     if ((flags & gre_routing_present) && !print_source_route(ctx, c))
         return false;
@@ -224,38 +204,37 @@ bool print_gre_v0(dissect_context *ctx, gre_cursor &c, unsigned length)
     print_link_proto(ctx, type);
     PRINT(", length %u", length);
     PRINT("%s", ctx->verbose ? "\n\t" : ": ");
-    print_payload(ctx, gre_v0_payloads, type, c.p, c.left);
+    print_payload(ctx, gre_v0_payloads, type, c.pos(), c.declared_left());
     return true;
 }
 
-bool print_gre_v1(dissect_context *ctx, gre_cursor &c, unsigned length)
+bool print_gre_v1(dissect_context *ctx, cursor &c, unsigned length)
 {
-    uint16_t flags = get_be16(c.p);
+    uint16_t flags = c.be16();
     if (ctx->verbose)
         PRINT(", Flags [%s]", flag_names(gre_flag_names, "none", flags));
-    advance(c, 2);
-    if (!take(ctx, c, 2))
+    uint16_t type = c.be16();
+    if (!c.ok())
         return false;
-    uint16_t type = get_be16(c.p);
-    advance(c, 2);
 
     if (flags & gre_key_present) {
-        if (!take(ctx, c, 4))
+        c.skip(2); // payload length
+        uint16_t call = c.be16();
+        if (!c.ok())
             return false;
-        PRINT(", call %d", int(get_be16(c.p + 2)));
-        advance(c, 4);
+        PRINT(", call %d", int(call));
     }
     if (flags & gre_sequence_present) {
-        if (!take(ctx, c, 4))
+        uint32_t sequence = c.be32();
+        if (!c.ok())
             return false;
-        PRINT(", seq %u", get_be32(c.p));
-        advance(c, 4);
+        PRINT(", seq %u", sequence);
     }
     if (flags & gre_ack_present) {
-        if (!take(ctx, c, 4))
+        uint32_t ack = c.be32();
+        if (!c.ok())
             return false;
-        PRINT(", ack %u", get_be32(c.p));
-        advance(c, 4);
+        PRINT(", ack %u", ack);
     }
     if (!(flags & gre_sequence_present))
         PRINT(", no-payload");
@@ -264,20 +243,22 @@ bool print_gre_v1(dissect_context *ctx, gre_cursor &c, unsigned length)
     if (!(flags & gre_sequence_present))
         return true;
     PRINT("%s", ctx->verbose ? "\n\t" : ": ");
-    print_payload(ctx, gre_v1_payloads, type, c.p, c.left);
+    print_payload(ctx, gre_v1_payloads, type, c.pos(), c.declared_left());
     return true;
 }
 
 } // namespace
 
+// A field beyond the GRE packet's length and one beyond the capture both
+// end the header with "[|gre]".
 void print_gre(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    gre_cursor c{p, length};
-    if (!take(ctx, c, 2)) {
+    cursor c = make_cursor(ctx, p, length);
+    if (!c.has(2)) {
         PRINT("[|gre]");
         return;
     }
-    unsigned version = get_u8(p + 1) & 7;
+    unsigned version = c.peek_u8(1) & 7;
     PRINT("GREv%u", version);
     bool whole;
     switch (version) {

@@ -30,39 +30,50 @@ constexpr unsigned hsrp_auth_length = 8;
 
 void print_hsrp(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (mark_truncated(ctx, p, 1, "hsrp", marker_tight))
+    // The fields are decoded as far as they were captured, whatever the
+    // UDP length says.
+    cursor c = make_capture_cursor(ctx, p);
+    unsigned version = c.u8();
+    if (print_truncated(ctx, c, "hsrp", marker_tight))
         return;
-    PRINT("HSRPv%d", int(get_u8(p)));
-    if (get_u8(p) != 0)
+    PRINT("HSRPv%d", int(version));
+    if (version != 0)
         return;
-    if (mark_truncated(ctx, p + 1, 1, "hsrp", marker_tight))
+    unsigned op = c.u8();
+    if (print_truncated(ctx, c, "hsrp", marker_tight))
         return;
     PRINT("-");
-    PRINT("%s ", index_name(hsrp_op_names, hsrp_op_count, "unknown (%d)", int(get_u8(p + 1))));
+    PRINT("%s ", index_name(hsrp_op_names, hsrp_op_count, "unknown (%d)", int(op)));
     PRINT("%d: ", int(length));
-    if (mark_truncated(ctx, p + 2, 1, "hsrp", marker_tight))
+    unsigned state = c.u8();
+    if (print_truncated(ctx, c, "hsrp", marker_tight))
         return;
-    PRINT("state=%s ", value_name(hsrp_state_names, "Unknown (%d)", get_u8(p + 2)));
-    if (mark_truncated(ctx, p + 6, 1, "hsrp", marker_tight))
+    PRINT("state=%s ", value_name(hsrp_state_names, "Unknown (%d)", state));
+    unsigned hello_time = c.u8();
+    unsigned hold_time = c.u8();
+    unsigned priority = c.u8();
+    unsigned group = c.u8();
+    if (print_truncated(ctx, c, "hsrp", marker_tight))
         return;
-    PRINT("group=%d ", int(get_u8(p + 6)));
-    if (mark_truncated(ctx, p + 7, 1, "hsrp", marker_tight))
+    PRINT("group=%d ", int(group));
+    unsigned reserved = c.u8();
+    if (print_truncated(ctx, c, "hsrp", marker_tight))
         return;
-    if (get_u8(p + 7) != 0)
-        PRINT("[reserved=%d!] ", int(get_u8(p + 7)));
-    if (mark_truncated(ctx, p + 16, 4, "hsrp", marker_tight))
+    if (reserved != 0)
+        PRINT("[reserved=%d!] ", int(reserved));
+    const uint8_t *auth = c.span(hsrp_auth_length);
+    const uint8_t *address = c.span(4);
+    if (print_truncated(ctx, c, "hsrp", marker_tight))
         return;
-    PRINT("addr=%s", ipv4_to_name(ctx, get_span(p + 16, 4)));
+    PRINT("addr=%s", ipv4_to_name(ctx, address));
     if (!ctx->verbose)
         return;
     PRINT(" hellotime=");
-    print_duration(ctx, get_u8(p + 3));
+    print_duration(ctx, int32_t(hello_time));
     PRINT(" holdtime=");
-    print_duration(ctx, get_u8(p + 4));
-    PRINT(" priority=%d", int(get_u8(p + 5)));
+    print_duration(ctx, int32_t(hold_time));
+    PRINT(" priority=%d", int(priority));
     PRINT(" auth=\"");
-    int cut = print_counted_string(ctx, p + 8, hsrp_auth_length, ctx->snapend);
+    print_counted_string(ctx, auth, hsrp_auth_length, ctx->snapend);
     PRINT("\"");
-    if (cut)
-        PRINT("[|hsrp]");
 }
