@@ -148,7 +148,8 @@ TEST(DtlsPrinter, RealHandshake)
 TEST(QuicPrinter, RealInitials)
 {
     // The server's Initial is opened with the keys of the id the client's
-    // Initial chose, so the two are printed in order.
+    // Initial chose, so the two are printed in order; a short header's
+    // destination id is known once an Initial has shown it.
     std::vector<std::string> texts = print_packets(DLT_EN10MB, {{from_hex(quic_client_initial)},
                                                                 {from_hex(quic_server_initial)},
                                                                 {from_hex(quic_client_handshake)}}, "-n");
@@ -160,7 +161,7 @@ TEST(QuicPrinter, RealInitials)
               "QUICv1 Initial, dcid afc7f67d843a2d09433cf6d1eb7779ecdd, scid 50aaba946ba636d255e142ff175f6a894b7a, pn 0, "
               "length 119: TLSv1.3 ServerHello, TLS_AES_128_GCM_SHA256; QUICv1 Handshake, dcid "
               "afc7f67d843a2d09433cf6d1eb7779ecdd, scid 50aaba946ba636d255e142ff175f6a894b7a, length 774; QUIC 1-RTT, "
-              "length 214");
+              "dcid afc7f67d843a2d09433cf6d1eb7779ecdd, length 214");
     EXPECT_EQ(text_after(texts[2], udp_mark),
               "QUICv1 Handshake, dcid 50aaba946ba636d255e142ff175f6a894b7a, scid afc7f67d843a2d09433cf6d1eb7779ecdd, "
               "length 25");
@@ -189,6 +190,16 @@ TEST(QuicPrinter, VerboseFrames)
               "\n\t      compression methods, length 1: null (0)"
               "\n\t      extensions, length 325"
               "\n\t        quic_transport_parameters (57), length 72"
+              "\n\t          initial_source_connection_id (0xf), length 17: afc7f67d843a2d09433cf6d1eb7779ecdd"
+              "\n\t          initial_max_stream_data_bidi_local (0x5), length 4: 6291456"
+              "\n\t          initial_max_stream_data_bidi_remote (0x6), length 4: 6291456"
+              "\n\t          initial_max_stream_data_uni (0x7), length 4: 6291456"
+              "\n\t          initial_max_data (0x4), length 4: 15728640"
+              "\n\t          initial_max_streams_uni (0x9), length 2: 100"
+              "\n\t          max_idle_timeout (0x1), length 4: 30000"
+              "\n\t          active_connection_id_limit (0xe), length 1: 7"
+              "\n\t          grease_quic_bit (0x2ab2), length 0"
+              "\n\t          Unknown (0xff73db), length 8"
               "\n\t        status_request (5), length 5"
               "\n\t        supported_groups (10), length 10: x25519 (29), secp256r1 (23), secp384r1 (24), secp521r1 (25)"
               "\n\t        ec_point_formats (11), length 2: uncompressed (0)"

@@ -8,7 +8,8 @@
 // Handshake: Length, packet number, payload; Retry: token, 16-byte
 // integrity tag.  Version 0 is Version Negotiation: a list of versions.
 // Short header (1-RTT): first byte, destination connection id (its length
-// is the connection's), packet number, payload; nothing of it is readable.
+// is the connection's), packet number, payload; the id is shown when an
+// Initial has shown it as an end's source id, nothing else is readable.
 // Several long-header packets may share a datagram.
 //
 // An Initial is opened with keys from the client's first destination
@@ -182,6 +183,38 @@ const learnt_cid *server_keys_for(uint32_t version, const uint8_t *dcid, unsigne
             memcmp(e.client_scid, dcid, dcid_length) == 0)
             return &e;
     return nullptr;
+}
+
+// The connection ids the Initials of both ends chose as their source: the
+// destination of the short-header packets sent to them, whose length the
+// header does not say.
+struct known_cid {
+    uint8_t id[20];
+    uint8_t length;
+};
+
+known_cid known_cids[64];
+unsigned known_next;
+
+void remember_cid(const uint8_t *id, unsigned length)
+{
+    if (length == 0 || length > 20)
+        return;
+    for (const known_cid &k : known_cids)
+        if (k.length == length && memcmp(k.id, id, length) == 0)
+            return;
+    known_cid &k = known_cids[known_next++ % std::size(known_cids)];
+    k.length = uint8_t(length);
+    memcpy(k.id, id, length);
+}
+
+// The length of the known id the bytes start with, or 0.
+unsigned known_cid_length(const cursor &c)
+{
+    for (const known_cid &k : known_cids)
+        if (k.length != 0 && c.has(k.length) && memcmp(get_span(c.pos(), k.length), k.id, k.length) == 0)
+            return k.length;
+    return 0;
 }
 
 // The last keys derived, so that a client's retransmissions and the
@@ -633,6 +666,7 @@ bool print_long_packet(dissect_context *ctx, cursor &d, bool first_packet)
         PRINT(", length %llu (not opened)", static_cast<unsigned long long>(length));
         return true;
     }
+    remember_cid(scid, scid_length);
     PRINT(", pn %llu, length %llu", static_cast<unsigned long long>(op.packet_number),
           static_cast<unsigned long long>(length));
     unsigned crypto_length = summarise_frames(ctx, op);
@@ -661,7 +695,12 @@ void print_quic(dissect_context *ctx, const uint8_t *p, unsigned length)
         }
         if (!first)
             print_literal(ctx, ctx->verbose ? "\n\t" : "; ");
-        PRINT("QUIC 1-RTT, length %u", d.declared_left());
+        print_literal(ctx, "QUIC 1-RTT");
+        d.skip(1);
+        unsigned n = known_cid_length(d);
+        if (n != 0)
+            print_cid(ctx, "dcid", d.pos(), n);
+        PRINT(", length %u", d.declared_left() + 1);
         return;
     }
 }
@@ -670,6 +709,8 @@ void reset_quic_state()
 {
     memset(learnt, 0, sizeof learnt);
     learnt_next = 0;
+    memset(known_cids, 0, sizeof known_cids);
+    known_next = 0;
     for (key_cache &k : cached_keys) {
         k.valid = false;
         quic_release_keys(&k.keys);

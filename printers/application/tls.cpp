@@ -243,6 +243,21 @@ constexpr value_name_table curve_type_names[] = {
     {1, "explicit_prime"}, {2, "explicit_char2"}, {3, "named_curve"}, {0, nullptr},
 };
 
+// QUIC transport parameters (RFC 9000 18.2, RFC 9368, RFC 9221, RFC 9287).
+enum : unsigned { EXT_QUIC_TRANSPORT_PARAMETERS = 57 };
+
+constexpr value_name_table quic_parameter_names[] = {
+    {0x00, "original_destination_connection_id"}, {0x01, "max_idle_timeout"},
+    {0x02, "stateless_reset_token"}, {0x03, "max_udp_payload_size"}, {0x04, "initial_max_data"},
+    {0x05, "initial_max_stream_data_bidi_local"}, {0x06, "initial_max_stream_data_bidi_remote"},
+    {0x07, "initial_max_stream_data_uni"}, {0x08, "initial_max_streams_bidi"},
+    {0x09, "initial_max_streams_uni"}, {0x0a, "ack_delay_exponent"}, {0x0b, "max_ack_delay"},
+    {0x0c, "disable_active_migration"}, {0x0d, "preferred_address"},
+    {0x0e, "active_connection_id_limit"}, {0x0f, "initial_source_connection_id"},
+    {0x10, "retry_source_connection_id"}, {0x11, "version_information"},
+    {0x20, "max_datagram_frame_size"}, {0x2ab2, "grease_quic_bit"}, {0, nullptr},
+};
+
 // The random of a ServerHello that is a HelloRetryRequest (RFC 8446 4.1.3).
 constexpr uint8_t hello_retry_random[32] = {
     0xcf, 0x21, 0xad, 0x74, 0xe5, 0x9a, 0x61, 0x11, 0xbe, 0x1d, 0x8c, 0x02, 0x1e, 0x65, 0xb8, 0x91,
@@ -659,6 +674,60 @@ struct hs_flags {
     unsigned version; // the connection's version as far as it is known
 };
 
+// A QUIC variable-length integer (RFC 9000 16).
+uint64_t quic_varint(cursor &c)
+{
+    switch (c.peek_u8() >> 6) {
+    case 0:
+        return c.u8();
+    case 1:
+        return c.be16() & 0x3fff;
+    case 2:
+        return c.be32() & 0x3fffffff;
+    default:
+        return c.be64() & 0x3fffffffffffffffull;
+    }
+}
+
+// The transport parameters, one a line: integers as numbers, connection
+// ids and tokens in hex, others by their length.
+void print_quic_parameters(dissect_context *ctx, cursor v, unsigned level)
+{
+    while (!v.empty()) {
+        uint64_t id = quic_varint(v);
+        uint64_t n = quic_varint(v);
+        if (print_truncated(ctx, v, "tls"))
+            return;
+        newline(ctx, level);
+        const char *name = id <= 0xffffffffu ? value_name_or_null(quic_parameter_names, uint32_t(id)) : nullptr;
+        PRINT("%s (0x%llx), length %llu", name != nullptr ? name : "Unknown", static_cast<unsigned long long>(id),
+              static_cast<unsigned long long>(n));
+        if (n > v.declared_left()) {
+            v.skip(size_t(n > 0xffffffffu ? 0xffffffffu : n));
+            print_truncated(ctx, v, "tls");
+            return;
+        }
+        cursor value = v.sub(size_t(n));
+        bool integer = id == 0x01 || (id >= 0x03 && id <= 0x0b) || id == 0x0e || id == 0x20;
+        bool bytes = id == 0x00 || id == 0x02 || id == 0x0f || id == 0x10;
+        if (integer && n != 0) {
+            uint64_t x = quic_varint(value);
+            if (print_truncated(ctx, value, "tls"))
+                return;
+            PRINT(": %llu", static_cast<unsigned long long>(x));
+        } else if (bytes && n != 0) {
+            const uint8_t *b = value.span(size_t(n));
+            if (print_truncated(ctx, value, "tls"))
+                return;
+            print_literal(ctx, ": ");
+            for (uint64_t i = 0; i < n; ++i)
+                PRINT("%02x", get_u8(b + i));
+        } else {
+            dump_element(ctx, value.pos(), value.remaining(), level + 1);
+        }
+    }
+}
+
 // Extension bodies at -v, after "name (type), length N".
 void print_extension_value(dissect_context *ctx, unsigned type, cursor v, unsigned msg_type, unsigned level)
 {
@@ -827,6 +896,9 @@ void print_extension_value(dissect_context *ctx, unsigned type, cursor v, unsign
             if (v.ok())
                 PRINT(": selected identity %u", selected);
         }
+        return;
+    case EXT_QUIC_TRANSPORT_PARAMETERS:
+        print_quic_parameters(ctx, v, level + 1);
         return;
     case EXT_PADDING:
         return;

@@ -96,7 +96,7 @@ expect "^IP $s4\.4433 > $c4\.$n: DTLSv1\.2 ServerHello, TLS_ECDHE_ECDSA_WITH_[0-
 expect "^IP $c4\.$n > $s4\.443: QUICv1 Initial, dcid [0-9a-f]+, scid [0-9a-f]+, pn 0, length $n: TLSv1\.3 ClientHello, SNI www\.example\.test, ALPN h3$"
 expect "^IP $s4\.443 > $c4\.$n: QUICv1 Initial, dcid [0-9a-f]+, scid [0-9a-f]+, pn 0, length $n: TLSv1\.3 ServerHello, TLS_AES_128_GCM_SHA256"
 expect "QUICv1 Handshake, dcid [0-9a-f]+, scid [0-9a-f]+, length $n"
-expect "QUIC 1-RTT, length $n$"
+expect "QUIC 1-RTT, dcid [0-9a-f]+, length $n$"
 
 "$PACSIFT" -r "$work/tls.pcap" -t -n -v >"$work/out.txt" 2>"$work/read.err" || fail "reading the capture failed"
 expect "^	        subject CN=www\.example\.test, O=Example$"
