@@ -23,7 +23,7 @@ packages=(
   hostapd wpasupplicant              # live EAPOL test: 802.1X on a wired link
   bird2                              # live OSPFv3 test: two routers forming an adjacency
   frr                                # live IS-IS test: isisd routers on a LAN and a point-to-point link
-  debhelper dpkg-dev debconf lintian # the Debian package test: built, checked, installed, purged
+  debhelper dpkg-dev debconf lintian adduser  # the Debian package test: built, checked, installed, purged
 )
 
 missing=()
