@@ -25,6 +25,7 @@
 #include "printers/other/lldp.h"
 #include "printers/other/loopback.h"
 #include "printers/other/mpcp.h"
+#include "printers/other/ptp.h"
 #include "printers/other/msnlb.h"
 #include "printers/other/osi.h"
 #include "printers/other/pppoe.h"
@@ -164,6 +165,11 @@ void ether_calm_fast(dissect_context *ctx, const uint8_t *p, unsigned length, un
     print_calm_fast(ctx, p - ether_header_length, p, length);
 }
 
+void ether_ptp(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
+{
+    print_ptp(ctx, p, length);
+}
+
 void ether_loopback(dissect_context *ctx, const uint8_t *p, unsigned length, unsigned)
 {
     print_loopback(ctx, p, length);
@@ -206,6 +212,7 @@ constexpr ethertype_row ethertype_printers[] = {
     {0x8947, ether_geonet},
     {0x1111, ether_calm_fast},
     {0x9000, ether_loopback},
+    {0x88f7, ether_ptp},
     {0xfefe, ether_osi},
 };
 

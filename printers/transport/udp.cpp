@@ -51,6 +51,7 @@
 #include "printers/other/rip.h"
 #include "printers/other/syslog.h"
 #include "printers/other/vqp.h"
+#include "printers/other/ptp.h"
 #include "printers/other/vxlan_geneve.h"
 #include "printers/other/wb.h"
 #include "printers/other/zephyr.h"
@@ -298,6 +299,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {6081}, payload_only_length<print_geneve>},
     {MATCH_EITHER, {443}, udp_https},
     {MATCH_EITHER, {4433}, udp_dtls},
+    {MATCH_EITHER, {319, 320}, payload_only_length<print_ptp>},
 };
 
 constexpr unsigned port_row_count = unsigned(sizeof udp_port_rows / sizeof udp_port_rows[0]);
