@@ -567,7 +567,6 @@ unsigned summarise_frames(dissect_context *ctx, const opened_packet &op)
 // One long-header packet; false when the datagram cannot be walked further.
 bool print_long_packet(dissect_context *ctx, cursor &d, bool first_packet)
 {
-    const uint8_t *start = d.pos();
     cursor whole = d;
     unsigned first = d.u8();
     uint32_t version = d.be32();
@@ -634,7 +633,7 @@ bool print_long_packet(dissect_context *ctx, cursor &d, bool first_packet)
         print_literal(ctx, " [bad length]");
         return false;
     }
-    cursor body = d.sub(size_t(length));
+    d.sub(size_t(length)); // past the packet, captured or not
     if (type != QP_INITIAL || !quic_has_initial_salt(version)) {
         PRINT(", length %llu", static_cast<unsigned long long>(length));
         return true;
@@ -646,8 +645,6 @@ bool print_long_packet(dissect_context *ctx, cursor &d, bool first_packet)
         return false;
     }
     const uint8_t *packet = whole.span(packet_length);
-    (void)body;
-    (void)start;
     // A destination id a client chose as its source is the server's.
     opened_packet op;
     bool opened = false;

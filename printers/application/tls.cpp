@@ -1234,7 +1234,7 @@ bool read_hs_header(cursor &c, bool dtls, bool more, bool first, hs_header *h)
     if (!c.ok())
         return !first || !c.bad_length() || more;
     if (value_name_or_null(handshake_names, h->type) == nullptr)
-        return !first ? true : false;
+        return !first;
     if (h->fragment_length > c.declared_left() && !more)
         return !first;
     return true;
@@ -1275,8 +1275,8 @@ bool summarise_handshake(dissect_context *ctx, cursor c, const hs_flags &f, bool
             if (first && c.truncated())
                 return !print_truncated(ctx, c, name);
             if (!*first_item)
-            print_literal(ctx, ", ");
-        print_literal(ctx, "Encrypted Handshake Message");
+                print_literal(ctx, ", ");
+            print_literal(ctx, "Encrypted Handshake Message");
             *first_item = false;
             return true;
         }
