@@ -117,6 +117,34 @@ TEST(TlsPrinter, BuiltRecords)
     }, "win 512, length ");
 }
 
+// GREASE values (RFC 8701) in a ClientHello as browsers send them: named,
+// and never taken for the offered version.
+TEST(TlsPrinter, Grease)
+{
+    bytes hello = from_hex("160301006a01000066030300000000000000000000000000000000000000000000000000000000000000000000041a"
+                           "1a1301010000392a2a00000000001500130000107777772e6578616d706c652e74657374000a000600043a3a001d00"
+                           "2b0005044a4a0304001000050003026832");
+    run_cases({
+        {"summary", tcp_segment(hello), "-n", "111: TLSv1.3 ClientHello, SNI www.example.test, ALPN h2"},
+        {"-v", tcp_segment(hello), "-n -v",
+         "111: TLSv1.3 ClientHello, SNI www.example.test, ALPN h2"
+         "\n\tHandshake (22), TLSv1.0 (0x0301), length 106"
+         "\n\t  ClientHello (1), length 102"
+         "\n\t    version TLSv1.2 (0x0303)"
+         "\n\t    session id, length 0"
+         "\n\t    cipher suites, length 4"
+         "\n\t      GREASE (0x1a1a)"
+         "\n\t      TLS_AES_128_GCM_SHA256 (0x1301)"
+         "\n\t    compression methods, length 1: null (0)"
+         "\n\t    extensions, length 57"
+         "\n\t      GREASE (10794), length 0"
+         "\n\t      server_name (0), length 21: www.example.test"
+         "\n\t      supported_groups (10), length 6: GREASE (14906), x25519 (29)"
+         "\n\t      supported_versions (43), length 5: GREASE (0x4a4a), TLSv1.3 (0x0304)"
+         "\n\t      application_layer_protocol_negotiation (16), length 5: h2"},
+    }, "win 512, length ");
+}
+
 // Every cut of a ClientHello and of the certificate flight stops with a
 // marker; the checked build aborts on any read past the cut.
 TEST(TlsPrinter, TruncationSweep)
