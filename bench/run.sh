@@ -2,7 +2,8 @@
 # Times pacsift against the floor a bare libpcap reader sets, on the same
 # generated capture, alternating the commands run by run; prints the median
 # of each, its ratio to the empty reader (a) and to the reader writing one
-# hand-formatted line per packet (b), and the packets per second.
+# hand-formatted line per packet (b), and the packets per second.  -w is
+# measured against (a): it reads and writes the packets unprinted.
 #
 # usage: bench/run.sh [build-dir] [packets] [runs]
 set -euo pipefail
@@ -11,6 +12,8 @@ packets=${2:-1000000}
 runs=${3:-5}
 capture=${BENCH_CAPTURE:-/tmp/pacsift-bench-$packets.pcap}
 [ -s "$capture" ] || "$build/bench/gen_capture" "$capture" "$packets"
+written=$(mktemp "${TMPDIR:-/tmp}/pacsift-bench-w.XXXXXX")
+trap 'rm -f "$written"' EXIT
 
 commands=(
   "$build/bench/bare_read empty $capture"
@@ -21,10 +24,11 @@ commands=(
   "$build/pacsift -n -x -r $capture"
   "$build/pacsift -n -t -r $capture"
   "$build/pacsift -n -tttt -r $capture"
+  "$build/pacsift -r $capture -w $written"
 )
 labels=("(a) libpcap, empty handler" "(b) libpcap, one line" "(c) pacsift -n" "pacsift -n -v"
         "pacsift -n -e" "pacsift -n -x" "pacsift -n -t (no time stamp)"
-        "pacsift -n -tttt (date)")
+        "pacsift -n -tttt (date)" "pacsift -w (copy to a file)")
 
 declare -A times
 for ((r = 0; r < runs; r++)); do

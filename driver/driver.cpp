@@ -450,9 +450,7 @@ packet_handler bind_handler(dissect_context *ctx, const driver_options *opts)
         report_error("malloc of dumpinfo.CurrentFileName");
     name[0] = '\0';
     Makefilename(name, opts->output_file, 0, ctx->rotate_bytes != 0 ? ctx->file_digits : 0);
-    pcap_dumper_t *dumper = pcap_dump_open(capture_handle, name);
-    if (dumper == nullptr)
-        report_error("%s", pcap_geterr(capture_handle));
+    pcap_dumper_t *dumper = open_dump_file(capture_handle, name);
     dumpinfo.pattern = opts->output_file;
     dumpinfo.current_name = name;
     dumpinfo.capture = capture_handle;

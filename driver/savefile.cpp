@@ -102,11 +102,64 @@ static void start_rotate_command(const char *name)
         compress_savefile(name);
 }
 
+namespace {
+
+// The save file's stdio buffer: packets leave in blocks of this size
+// rather than libpcap's default of the file system's block (4 KiB), and
+// reach the file at -U's flush after each packet, when the file is closed
+// at a rotation, and when the program exits.
+constexpr size_t dump_buffer_size = 1 << 20;
+
+struct dump_buffer {
+    pcap_dumper_t *dumper;
+    char *buffer;
+};
+dump_buffer open_dump_buffer;
+
+} // namespace
+
+pcap_dumper_t *open_dump_file(pcap_t *capture, const char *name)
+{
+    // As pcap_dump_open: "-" is the standard output, anything else a file
+    // opened for writing, its failure told as the name and the system's
+    // error text.
+    FILE *f = strcmp(name, "-") == 0 ? stdout : fopen(name, "wb");
+    if (f == nullptr)
+        report_error("%s: %s", name, strerror(errno));
+    char *buffer = static_cast<char *>(malloc(dump_buffer_size));
+    if (buffer == nullptr)
+        report_error("open_dump_file: malloc");
+    setvbuf(f, buffer, _IOFBF, dump_buffer_size);
+    pcap_dumper_t *dumper = pcap_dump_fopen(capture, f);
+    if (dumper == nullptr) {
+        // The capture's link type cannot be saved: pcap_dump_open gives
+        // the reason with the file's name.
+        // (The standard output keeps the buffer it was given.)
+        if (f != stdout) {
+            fclose(f);
+            free(buffer);
+        }
+        dumper = pcap_dump_open(capture, name);
+        if (dumper == nullptr)
+            report_error("%s", pcap_geterr(capture));
+        return dumper;
+    }
+    open_dump_buffer = {dumper, buffer};
+    return dumper;
+}
+
+void close_dump_file(pcap_dumper_t *dumper)
+{
+    pcap_dump_close(dumper);
+    if (open_dump_buffer.dumper == dumper) {
+        free(open_dump_buffer.buffer);
+        open_dump_buffer = {};
+    }
+}
+
 static void open_next_dumper(dump_state *state)
 {
-    state->dumper = pcap_dump_open(state->capture, state->current_name);
-    if (state->dumper == nullptr)
-        report_error("%s", pcap_geterr(state->capture));
+    state->dumper = open_dump_file(state->capture, state->current_name);
 }
 
 void dump_packet_and_trunc(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
@@ -124,7 +177,7 @@ void dump_packet_and_trunc(u_char *user, const pcap_pkthdr *h, const u_char *byt
         if (now - ctx->rotate_time >= ctx->rotate_seconds) {
             ctx->rotate_time = now;
             ctx->rotate_count++;
-            pcap_dump_close(state->dumper);
+            close_dump_file(state->dumper);
             state->dumper = nullptr;
             start_rotate_command(state->current_name);
             if (ctx->rotate_bytes == 0 && ctx->file_limit > 0 && ctx->rotate_count >= ctx->file_limit) {
@@ -144,7 +197,7 @@ void dump_packet_and_trunc(u_char *user, const pcap_pkthdr *h, const u_char *byt
         if (size == -1)
             report_error("ftell fails on output file");
         if (size > long(ctx->rotate_bytes)) {
-            pcap_dump_close(state->dumper);
+            close_dump_file(state->dumper);
             state->dumper = nullptr;
             start_rotate_command(state->current_name);
             ctx->rotate_index++;
