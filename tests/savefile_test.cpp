@@ -92,7 +92,7 @@ protected:
     void TearDown() override
     {
         if (state.dumper != nullptr)
-            pcap_dump_close(state.dumper);
+            close_dump_file(state.dumper);
         pcap_close(dead);
         savefile_context = nullptr;
         rotate_command = nullptr;
@@ -107,8 +107,7 @@ protected:
     {
         pattern = path(leaf);
         Makefilename(name.data(), pattern.c_str(), 0, ctx.rotate_bytes != 0 ? ctx.file_digits : 0);
-        state = dump_state{pattern.c_str(), name.data(), dead, pcap_dump_open(dead, name.data())};
-        ASSERT_NE(state.dumper, nullptr) << pcap_geterr(dead);
+        state = dump_state{pattern.c_str(), name.data(), dead, open_dump_file(dead, name.data())};
     }
 
     // Packet i: 100 bytes, every byte i, so order and identity are visible.
@@ -124,7 +123,7 @@ protected:
 
     void close_current()
     {
-        pcap_dump_close(state.dumper);
+        close_dump_file(state.dumper);
         state.dumper = nullptr;
     }
 };
