@@ -89,6 +89,9 @@ echo "pacsift pacsift/group-capture boolean false" | debconf-set-selections
 DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$deb" >"$work/install.log" 2>&1 || fail "apt-get install"
 [ "$(mode_of)" = "root:root 755 " ] || fail "answered no: $(mode_of)"
 [ -f /usr/share/man/man1/pacsift.1.gz ] || fail "no manual page installed"
+if command -v man >/dev/null; then
+    MANWIDTH=80 man pacsift 2>"$work/man.err" | grep -q "^SYNOPSIS" || fail "man pacsift shows no page"
+fi
 [ -f /usr/share/bash-completion/completions/pacsift ] || fail "no bash completion installed"
 [ -f /usr/share/zsh/vendor-completions/_pacsift ] || fail "no zsh completion installed"
 "$program" -n -r "$PACSIFT_SOURCE_DIR/samples/sample.pcap" 2>/dev/null | grep -q 'ICMP echo request' ||
