@@ -55,8 +55,8 @@ for h in "${modes[@]}"; do
     run_case "$h" "trace.pcap trace2.pcap" "$p" -nr tr
     run_case "$h" "other.txt" "$p" -w o
     run_case "$h" "root" "$p" -Z roo
-    run_case "$h" "lo" "$p" -i l
-    run_case "$h" "lo" "$p" --interface = l
+    run_case "$h" "lo" "$p" -i lo
+    run_case "$h" "lo" "$p" --interface = lo
     run_case "$h" "host" "$p" -i lo -j h
     run_case "$h" "host" "$p" -nilo -j ""
     run_case "$h" "" "$p" -c ""

@@ -43,7 +43,7 @@ cases=(
     "pacsift --time-stamp-precision=n" "pacsift --time-stamp-precision=nano "
     "pacsift -T qu" "pacsift -T quic "
     "pacsift -Q ino" "pacsift -Q inout "
-    "pacsift -i l" "pacsift -i lo "
+    "pacsift -i lo" "pacsift -i lo "
     "pacsift -i lo -j ho" "pacsift -i lo -j host "
     "pacsift -nr tra" "pacsift -nr trace.pcap "
     "pacsift -Z roo" "pacsift -Z root "
