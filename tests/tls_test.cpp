@@ -117,6 +117,31 @@ TEST(TlsPrinter, BuiltRecords)
     }, "win 512, length ");
 }
 
+// The CertificateRequest record of openssl s_server -tls1_2 -verify 1:
+// certificate types, signature algorithms and the authority's name.
+TEST(TlsPrinter, CertificateRequest)
+{
+    bytes record = from_hex("16030300560d000052020140001a04030503060308070809080a080b080408050806040105010601003100"
+                            "2f302d3119301706035504030c107777772e6578616d706c652e746573743110300e060355040a0c07"
+                            "4578616d706c65");
+    run_cases({
+        {"-v", tcp_segment(record), "-n -v",
+         "91: TLSv1.2 CertificateRequest"
+         "\n\tHandshake (22), TLSv1.2 (0x0303), length 86"
+         "\n\t  CertificateRequest (13), length 82"
+         "\n\t    certificate types, length 2: rsa_sign (1), ecdsa_sign (64)"
+         "\n\t    signature algorithms, length 26: ecdsa_secp256r1_sha256 (0x0403), ecdsa_secp384r1_sha384 (0x0503), "
+         "ecdsa_secp521r1_sha512 (0x0603), ed25519 (0x0807), rsa_pss_pss_sha256 (0x0809), rsa_pss_pss_sha384 (0x080a), "
+         "rsa_pss_pss_sha512 (0x080b), rsa_pss_rsae_sha256 (0x0804), rsa_pss_rsae_sha384 (0x0805), "
+         "rsa_pss_rsae_sha512 (0x0806), rsa_pkcs1_sha256 (0x0401), rsa_pkcs1_sha384 (0x0501), rsa_pkcs1_sha512 (0x0601)"
+         "\n\t    certificate authorities, length 49"
+         "\n\t      CN=www.example.test, O=Example"},
+    }, "win 512, length ");
+    std::vector<std::string> texts = print_every_cut(DLT_EN10MB, tcp_segment(record), "-n -v", 57);
+    for (size_t i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_NE(texts[i].find("[|tls]"), std::string::npos) << "cut at " << 57 + i << ": " << texts[i];
+}
+
 // GREASE values (RFC 8701) in a ClientHello as browsers send them: named,
 // and never taken for the offered version.
 TEST(TlsPrinter, Grease)

@@ -235,6 +235,12 @@ constexpr value_name_table certificate_compression_names[] = {
     {1, "zlib"}, {2, "brotli"}, {3, "zstd"}, {0, nullptr},
 };
 
+constexpr value_name_table certificate_type_names[] = {
+    {1, "rsa_sign"}, {2, "dss_sign"}, {3, "rsa_fixed_dh"}, {4, "dss_fixed_dh"},
+    {5, "rsa_ephemeral_dh"}, {6, "dss_ephemeral_dh"}, {20, "fortezza_dms"}, {64, "ecdsa_sign"},
+    {65, "rsa_fixed_ecdh"}, {66, "ecdsa_fixed_ecdh"}, {0, nullptr},
+};
+
 constexpr value_name_table key_update_names[] = {
     {0, "update_not_requested"}, {1, "update_requested"}, {0, nullptr},
 };
@@ -1093,6 +1099,72 @@ void print_certificate_list(dissect_context *ctx, cursor c, const hs_flags &f, u
     }
 }
 
+// A TLS 1.2 CertificateRequest (RFC 5246 7.4.4): the certificate types,
+// the signature algorithms and the names of the authorities the server
+// trusts (DER names, read with OpenSSL).  TLS 1.3's is a context and
+// extensions.
+void print_certificate_request(dissect_context *ctx, cursor c, const hs_flags &f, unsigned level, bool more)
+{
+    if (f.version == 0x0304 || f.version == 0xfefc) {
+        unsigned n = c.u8();
+        c.skip(n);
+        if (stopped(ctx, c, more, "tls"))
+            return;
+        newline(ctx, level);
+        PRINT("request context, length %u", n);
+        print_extensions(ctx, c, HS_CERTIFICATE_REQUEST, level, more);
+        return;
+    }
+    unsigned n = c.u8();
+    bool t_more;
+    cursor types = sub_upto(c, n, more, &t_more);
+    if (stopped(ctx, c, more, "tls"))
+        return;
+    newline(ctx, level);
+    PRINT("certificate types, length %u", n);
+    for (bool first = true; types.has(1); first = false) {
+        print_literal(ctx, first ? ": " : ", ");
+        print_named(ctx, certificate_type_names, types.u8());
+    }
+    if (stopped(ctx, types, t_more, "tls"))
+        return;
+    n = c.be16();
+    bool s_more;
+    cursor schemes = sub_upto(c, n, more, &s_more);
+    if (stopped(ctx, c, more, "tls"))
+        return;
+    newline(ctx, level);
+    PRINT("signature algorithms, length %u", n);
+    for (bool first = true; schemes.has(2); first = false) {
+        print_literal(ctx, first ? ": " : ", ");
+        print_named16(ctx, signature_scheme_names, schemes.be16());
+    }
+    if (stopped(ctx, schemes, s_more, "tls"))
+        return;
+    n = c.be16();
+    bool a_more;
+    cursor names = sub_upto(c, n, more, &a_more);
+    if (stopped(ctx, c, more, "tls"))
+        return;
+    newline(ctx, level);
+    PRINT("certificate authorities, length %u", n);
+    while (!names.empty()) {
+        unsigned len = names.be16();
+        const uint8_t *der = names.span(len);
+        if (stopped(ctx, names, a_more, "tls"))
+            return;
+        newline(ctx, level + 1);
+        const unsigned char *in = der;
+        X509_NAME *name = d2i_X509_NAME(nullptr, &in, long(len));
+        if (name == nullptr) {
+            print_literal(ctx, "[invalid name]");
+            continue;
+        }
+        print_x509_name(ctx, name);
+        X509_NAME_free(name);
+    }
+}
+
 // A ServerKeyExchange of an ECDHE suite (the only form that says what it
 // is without the negotiated suite): curve type, group, point, signature.
 void print_server_key_exchange(dissect_context *ctx, cursor c, unsigned level, bool more)
@@ -1174,6 +1246,9 @@ void print_handshake_body(dissect_context *ctx, unsigned type, cursor body, cons
         return;
     case HS_SERVER_KEY_EXCHANGE:
         print_server_key_exchange(ctx, body, level, more);
+        return;
+    case HS_CERTIFICATE_REQUEST:
+        print_certificate_request(ctx, body, f, level, more);
         return;
     case HS_CERTIFICATE_VERIFY: {
         unsigned scheme = body.be16();
