@@ -154,6 +154,17 @@ rc=$?
 [ "$rc" -eq 126 ] && grep -q "Permission denied" "$work/outsider.err" ||
     fail "a user outside the group ran the program (status $rc)"
 
+# An owner and mode of the administrator's are kept, and a program that
+# every user may run gets no capabilities.
+dpkg-statoverride --remove "$program"
+dpkg-statoverride --update --add root root 0755 "$program"
+reconfigure true
+[ "$(mode_of)" = "root:root 755 " ] || fail "capabilities on a program everyone may run: $(mode_of)"
+grep -q "executable by every user" "$work/reconfigure.log" || fail "no message about the mode"
+dpkg-statoverride --remove "$program"
+reconfigure true
+[ "$(mode_of)" = "root:pacsift 750 cap_net_admin,cap_net_raw=eip" ] || fail "yes again: $(mode_of)"
+
 # Back to no: the member is refused by the library.
 reconfigure false
 [ "$(mode_of)" = "root:root 755 " ] || fail "answered no again: $(mode_of)"
