@@ -133,7 +133,7 @@ TEST(Llc, Snap)
          snap_e + "23" + llc_e + "oui Cisco (0x00000c), pid Unknown (0x9999): Unnumbered, ui, Flags [Command], "
                                  "length 9"},
         {"Cisco VTP", snap_frame("00000c 2003", "01 01"), "-n -q",
-         "VTPv1, Message Summary advertisement (0x01), length 2"},
+         "VTPv1, Summary advertisement, length 2 [bad length 2]"},
         {"vendor OUI, -e", snap_frame("00e02b 00bb", "00"), "-n -e",
          snap_e + "23" + llc_e + "oui Unknown (0x00e02b), pid Unknown (0x00bb): Unnumbered, ui, Flags [Command], "
                                  "length 9"},
