@@ -22,7 +22,7 @@ packages=(
   linuxptp                           # live PTP test: ptp4l over UDP and layer 2 on a veth
   hostapd wpasupplicant              # live EAPOL test: 802.1X on a wired link
   bird2                              # live OSPFv3 test: two routers forming an adjacency
-  frr                                # live IS-IS test: isisd routers on a LAN and a point-to-point link
+  frr                                # live IS-IS and PIM tests: isisd and pimd routers between namespaces
   debhelper dpkg-dev debconf lintian adduser  # the Debian package test: built, checked, installed, purged
 )
 

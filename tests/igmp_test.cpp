@@ -148,9 +148,9 @@ TEST(Igmp, ReportsAndLeave)
          "igmp v1 report 224.1.2.3 [len 12]"},
         {"v2 report", igmp(0x16, 0, {239, 255, 255, 250}), "-v -n", all, "igmp v2 report 239.255.255.250"},
         {"leave", igmp(0x17, 0, {239, 255, 255, 250}), "-n", all, "igmp leave 239.255.255.250"},
-        {"dvmrp", igmp(0x13, 0, {0, 0, 0, 0}, {0, 0, 0, 0}), "-n", all, "igmp dvmrp"},
+        {"dvmrp", igmp(0x13, 0, {0, 0, 0, 0}, {0, 0, 0, 0}), "-n", all, "igmp dvmrp Unknown (0), length 12"},
         {"short dvmrp", bytes{0x13, 0, 0, 0, 0, 0}, "-n", all, "igmp dvmrp [len 6]"},
-        {"pimv1", igmp(0x14, 0, {0, 0, 0, 0}), "-n", all, "igmp pimv1"},
+        {"pimv1", igmp(0x14, 0, {0, 0, 0, 0}), "-n", all, "igmp pimv1 Query [bad length 8]"},
         {"unknown type", igmp(0x42, 0, {0, 0, 0, 0}), "-n", all, "igmp-66"},
         {"quiet", igmp(0x16, 0, {239, 255, 255, 250}), "-q -n", all, "igmp"},
     });

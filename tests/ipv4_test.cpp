@@ -324,8 +324,8 @@ TEST(Ipv4, SummaryPrinters)
         {88, "0205 0000 00000001 00000002 00000003 00000064",
          "EIGRP v2, opcode 5, flags 0x00000001, seq 2, ack 3, AS 100, length 20"},
         {88, "0205 0000", " [|eigrp]"},
-        {103, "2000 dfff", "PIMv2, type 0, length 4"},
-        {103, "20", " [|pim]"},
+        {103, "2000 dfff", "PIMv2, Hello, length 4"},
+        {103, "20", "PIMv2 [bad length 1]"},
         {113, "1000 2000 0100 0000 000000000000 0004", "PGM, 4096 > 8192, type 1, tsdu 4, length 16"},
         {113, "1000 2000", " [|pgm]"},
     };
@@ -340,7 +340,7 @@ TEST(Ipv4, SummaryPrinters)
     put_bytes(pim, {0x20, 0x00, 0xdf, 0xff});
     EXPECT_EQ(show(pim, "-v -q -n"),
               "IP (tos 0x0, ttl 64, id 1, offset 0, flags [none], proto PIM (103), length 24)\n"
-              "    10.0.0.1 > 10.0.0.2: PIMv2, type 0, length 4, cksum 0xdfff (correct)");
+              "    10.0.0.1 > 10.0.0.2: PIMv2, Hello, length 4\n\tchecksum 0xdfff (correct)");
 }
 
 TEST(Ipv4, ByVersion)

@@ -164,10 +164,10 @@ TEST(Ipv6, PimChecksumOverThePseudoHeader)
         char field[8];
         snprintf(field, sizeof field, "%02x%02x", ip[42], ip[43]);
         return std::string("IP6 (hlim 64, next-header PIM (103) payload length: 4) ::1 > ::2: "
-                           "PIMv2, type 0, length 4, cksum 0x") +
+                           "PIMv2, Hello, length 4\n\tchecksum 0x") +
                field + verdict;
     };
-    EXPECT_EQ(show(good, "-q -n"), "IP6 ::1 > ::2: PIMv2, type 0, length 4");
+    EXPECT_EQ(show(good, "-q -n"), "IP6 ::1 > ::2: PIMv2, Hello, length 4");
     EXPECT_EQ(show(good, "-q -n -v"), expected(good, " (correct)"));
     EXPECT_EQ(show(bad, "-q -n -v"), expected(bad, " (incorrect)"));
 }

@@ -14,6 +14,8 @@
 
 #include "checksum/checksum.h"
 #include "names/names.h"
+#include "printers/other/dvmrp.h"
+#include "printers/other/pim.h"
 
 namespace {
 
@@ -36,13 +38,6 @@ constexpr value_name_table igmpv3_record_type_names[] = {
     {6, "block"},
     {0, nullptr},
 };
-
-// Printers of the messages that IGMP only carries: DVMRP (print_dvmrp) and
-// PIM version 1 (print_pimv1), each taking (msg, length).  Until they are
-// part of the program the message prints only its "igmp ..." word.
-using igmp_payload_printer = void (*)(dissect_context *ctx, const uint8_t *msg, unsigned length);
-constexpr igmp_payload_printer dvmrp_printer = nullptr;
-constexpr igmp_payload_printer pimv1_printer = nullptr;
 
 // How a message's text ended: normally, or on a byte that was not captured
 // after which the checksum is still checked, or on one after which the
@@ -227,13 +222,12 @@ igmp_end print_message(dissect_context *ctx, const uint8_t *p, unsigned length, 
         PRINT("igmp dvmrp");
         if (length < 8)
             PRINT(" [len %d]", int(length));
-        else if (dvmrp_printer != nullptr)
-            dvmrp_printer(ctx, p, length);
+        else
+            print_dvmrp(ctx, p, length);
         return igmp_end::done;
     case igmp_pimv1:
         PRINT("igmp pimv1");
-        if (pimv1_printer != nullptr)
-            pimv1_printer(ctx, p, length);
+        print_pimv1(ctx, p, length);
         return igmp_end::done;
     case igmp_mtrace_response:
     case igmp_mtrace_query:

@@ -420,14 +420,7 @@ bool ip_ospf(dissect_context *ctx, ipv4_demux_state *st)
 
 bool ip_pim(dissect_context *ctx, ipv4_demux_state *st)
 {
-    // The checksum covers the whole message; it is computed only when all
-    // of it was captured (the PIM printer checks the same before using it).
-    uint16_t sum = 0;
-    if (bytes_available(ctx, st->payload, st->payload_length)) {
-        checksum_vector vec{get_span(st->payload, st->payload_length), int32_t(st->payload_length)};
-        sum = internet_checksum(&vec, 1);
-    }
-    print_pim(ctx, st->payload, st->payload_length, sum);
+    print_pim(ctx, st->payload, st->payload_length, st->header);
     return false;
 }
 

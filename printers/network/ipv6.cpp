@@ -164,11 +164,7 @@ bool v6_ospf6(dissect_context *ctx, ipv6_walk *w)
 
 bool v6_pim(dissect_context *ctx, ipv6_walk *w)
 {
-    // Summed only when the whole message was captured; the PIM printer
-    // makes the same test before using the result.
-    unsigned n = remaining(w);
-    uint16_t sum = bytes_available(ctx, w->p, n) ? ipv6_pseudo_checksum(w->ip6, w->p, n, n, 103) : 0;
-    print_pim(ctx, w->p, n, sum);
+    print_pim(ctx, w->p, remaining(w), w->ip6);
     return false;
 }
 
