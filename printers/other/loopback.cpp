@@ -1,9 +1,12 @@
-// Ethernet configuration testing protocol (ethertype 0x9000): skip count
-// (2, little-endian), then at offset 2 + skip count the function (2,
-// little-endian: 1 reply, 2 forward data).  The rest is dumped.
+// Ethernet configuration testing protocol ("loopback", ethertype 0x9000).
+//
+// Skip count (2, little-endian), then at offset 2 + skip count the current
+// function (2, little-endian): Reply (receipt number 2, little-endian,
+// then data) or Forward Data (forward address 6, then the next function).
 #include "printers/other/loopback.h"
 
-#include "dissect/cursor.h"
+#include "names/names.h"
+#include "printers/other/l2_text.h"
 
 namespace {
 
@@ -17,18 +20,28 @@ constexpr value_name_table loopback_function_names[] = {
 
 void print_loopback(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (length < 2 || !bytes_available(ctx, p, 2)) {
-        PRINT(" [|loopback]");
+    cursor c = make_cursor(ctx, p, length);
+    unsigned skip = c.le16();
+    if (print_truncated(ctx, c, "loopback"))
         return;
-    }
-    unsigned skip = get_le16(p);
     PRINT("Loopback, skipCount %u", skip);
-    size_t at = 2 + size_t(skip);
-    if (at + 2 > length || !bytes_available(ctx, p + at, 2)) {
-        PRINT(" [|loopback]");
-        return;
+    c.skip(skip);
+    unsigned function = c.le16();
+    if (c.ok())
+        PRINT(", %s", value_name(loopback_function_names, "Unknown function %u", function));
+    if (c.ok() && function == 2) {
+        const uint8_t *forward = c.span(6);
+        if (c.ok())
+            PRINT(", forward %s", mac48_to_name(ctx, forward));
+    } else if (c.ok() && function == 1) {
+        unsigned receipt = c.le16();
+        if (c.ok())
+            PRINT(", receipt number %u", receipt);
     }
-    uint16_t function = get_le16(p + at);
-    PRINT(", %s, length %u", value_name(loopback_function_names, "Unknown function %u", function), length);
-    print_default_dump(ctx, p + at + 2, unsigned(length - at - 2));
+    PRINT(", length %u", length);
+    if (print_truncated(ctx, c, "loopback"))
+        return;
+    if (ctx->verbose)
+        print_undecoded(ctx, c, "\n\t  ");
+    print_truncated(ctx, c, "loopback");
 }

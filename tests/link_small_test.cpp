@@ -1,0 +1,101 @@
+// The smaller link-layer printers: MPCP (IEEE 802.3 clause 64), ATA over
+// Ethernet and the configuration testing protocol (loopback).  AoE and
+// loopback frames were built with scapy and checked against tshark's
+// decode; the MPCP frames were built after clause 64's message formats.
+#include "tests/builders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bytes padded(const char *hex)
+{
+    bytes b = from_hex(hex);
+    if (b.size() < 60)
+        b.resize(60, 0);
+    return b;
+}
+
+const bytes aoe_query = padded("ffffffffffff02000000aa0188a21000ffffff0100000010");
+const bytes aoe_config = padded("02000000aa0102000000aa0288a21800000102010000001000104019021000066469736b3031");
+const bytes aoe_ata = padded("02000000aa0202000000aa0188a210000001020000000011400001251027000000000000");
+const bytes aoe_error = padded("02000000aa0102000000aa0288a21c02000102020000001200010001000102000000aa01");
+const bytes loop_forward = padded("02000000aa0202000000aa0190000000020002000000aa0101000700746573740000");
+const bytes loop_reply = padded("02000000aa0102000000aa0290000800020002000000aa0101000700746573740000");
+// OLT gate: discovery, one grant at 0x00001000 of 64 units, sync time 8.
+const bytes mpcp_gate = padded("0180c200000102000000bb01880800020000abcd09000010000040 0008");
+// OLT register: assigned port 5, flags Ack, sync time 8, 1 pending grant.
+const bytes mpcp_register = padded("02000000bb0202000000bb0188080005 0000abcf 0005 03 0008 01");
+// ONU report: one queue set with queues 0 and 2.
+const bytes mpcp_report = padded("0180c200000102000000bb0288080003 0000abd0 01 05 0100 0200");
+
+const std::string aoe_config_verbose =
+    "AoEv1, Query Config Information response, shelf 1, slot 2, tag 0x00000010, length 46"
+    "\n\tflags [Response] (0x8)"
+    "\n\tbuffer count 16, firmware version 16409, sector count 2, AoE version 1, config command read config "
+    "string (0)"
+    "\n\tconfig string, length 6: disk01";
+
+} // namespace
+
+TEST(Aoe, Commands)
+{
+    run_cases({
+        {"query broadcast", aoe_query, "-n",
+         "AoEv1, Query Config Information, shelf 65535, slot 255, tag 0x00000010, length 46"},
+        {"config response -v", aoe_config, "-v -n", aoe_config_verbose},
+        {"ATA command -v", aoe_ata, "-v -n",
+         "AoEv1, Issue ATA Command, shelf 1, slot 2, tag 0x00000011, length 46"
+         "\n\tflags [none] (0x0)"
+         "\n\tATA flags [Extended] (0x40), error/feature 0x00, sector count 1, command/status 0x25, LBA 10000"
+         "\n\tdata, length 24"},
+        {"error response -v", aoe_error, "-v -n",
+         "AoEv1, MAC Mask List response, shelf 1, slot 2, tag 0x00000012, error Bad argument parameter (2), "
+         "length 46"
+         "\n\tflags [Response, Error] (0xc)"
+         "\n\tmask command Edit (1), error none (0), directives 1"
+         "\n\t  Add MAC (1) 02:00:00:00:aa:01"},
+    });
+    std::vector<std::string> texts = print_every_cut(DLT_EN10MB, aoe_config, "-v -n", 14);
+    for (unsigned i = 0; i < 10 + 8 + 6; ++i)
+        EXPECT_TRUE(texts[i].ends_with(" [|aoe]")) << 14 + i << ": " << texts[i];
+    EXPECT_EQ(texts.back(), aoe_config_verbose);
+}
+
+TEST(Loopback, Functions)
+{
+    run_cases({
+        {"forward data", loop_forward, "-n", "Loopback, skipCount 0, Forward Data, forward 02:00:00:00:aa:01, length 46"},
+        {"reply after the skip", loop_reply, "-n", "Loopback, skipCount 8, Reply, receipt number 7, length 46"},
+        {"skip count past the frame", padded("02000000aa0102000000aa029000 4000"), "-n",
+         "Loopback, skipCount 64, length 46 [bad length 46]"},
+        {"cut in the function", loop_reply, "-n", "Loopback, skipCount 8, length 46 [|loopback]", 14 + 2 + 8 + 1},
+    });
+}
+
+TEST(Mpcp, Messages)
+{
+    run_cases({
+        {"gate", mpcp_gate, "-n", "MPCP, Gate, length 46"},
+        {"gate -v", mpcp_gate, "-v -n",
+         "MPCP, Gate, length 46"
+         "\n\ttimestamp 0x0000abcd"
+         "\n\tgrants 1, discovery, force report [none]"
+         "\n\t  grant 0: start time 0x00001000, length 64"
+         "\n\tsync time 8"},
+        {"register", mpcp_register, "-n", "MPCP, Register, assigned port 5, length 46"},
+        {"register -v", mpcp_register, "-v -n",
+         "MPCP, Register, assigned port 5, length 46"
+         "\n\ttimestamp 0x0000abcf"
+         "\n\tassigned port 5, flags Ack (3), sync time 8, echoed pending grants 1"},
+        {"report -v", mpcp_report, "-v -n",
+         "MPCP, Report, length 46\n\ttimestamp 0x0000abd0\n\tqueue sets 1\n\t  set 0, bitmap 0x05: Q0 256 Q2 512"},
+        {"unknown opcode", padded("0180c200000102000000bb0288080009 00000001"), "-n", "MPCP, Unknown opcode (9), length 46"},
+        {"cut in a grant", mpcp_gate, "-v -n",
+         "MPCP, Gate, length 46\n\ttimestamp 0x0000abcd\n\tgrants 1, discovery, force report [none] [|mpcp]",
+         14 + 6 + 1 + 3},
+    });
+}
