@@ -1498,9 +1498,11 @@ bool next_record(dissect_context *ctx, cursor &c, bool dtls, bool seg_more, reco
     }
     r->length = c.be16();
     if (!c.ok()) {
+        // Only a later record's header can be cut here: the first one has
+        // been read before.
         if (print) {
-            if (c.bad_length())
-                print_literal(ctx, " [continued]");
+            if (c.bad_length() && seg_more)
+                print_literal(ctx, ", record header [continued]");
             else
                 print_truncated(ctx, c, name);
         }
