@@ -203,8 +203,9 @@ TEST(Arp, AtmArp)
 
 // Packets of every format and odd lengths, cut at every length: the checked
 // build aborts on any read past the captured bytes.
-TEST(Arp, EveryFormatStopsAtTheCapture)
+TEST(Arp, CheckedSweepEveryFormatStopsAtTheCapture)
 {
+    CHECKED_SWEEP();
     const bytes num = from_hex("0a0b0c");
     const bytes sub = from_hex("ff");
     const bytes packets[] = {

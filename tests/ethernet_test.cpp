@@ -194,8 +194,9 @@ TEST(Ethernet, DispatchEthertype)
 // Every ethertype of the table, fed a frame cut at every length: each
 // printer must stop at the captured bytes (the checked build aborts on a
 // read past them).
-TEST(Ethernet, EveryEthertypeStopsAtTheCapture)
+TEST(Ethernet, CheckedSweepEveryEthertypeStopsAtTheCapture)
 {
+    CHECKED_SWEEP();
     const unsigned types[] = {0x0800, 0x86dd, 0x0806, 0x8035, 0x6003, 0x809b, 0x80f3, 0x8137, 0x880b,
                               0x8808, 0x8809, 0x8847, 0x8848, 0x8863, 0x8864, 0x3c12, 0x3c13, 0x888e,
                               0x8899, 0x886f, 0x88a2, 0x88cc, 0x88ca, 0x8902, 0xabcd, 0x0707, 0x8947,

@@ -243,8 +243,9 @@ TEST(Gre, Truncation)
 
 // Every capture length of headers with each optional field, source routes
 // and payload: the checked build aborts on any read past the captured bytes.
-TEST(Gre, EveryCaptureLength)
+TEST(Gre, CheckedSweepEveryCaptureLength)
 {
+    CHECKED_SWEEP();
     const bytes ip = inner_ipv4();
     const std::vector<bytes> packets = {
         cat({gre(0xb000, 0x0800), be16(1), be16(0), be32(42), be32(7), ip}),

@@ -64,6 +64,28 @@ std::string text_after(const std::string &text, const std::string &mark);
 // what follows the mark is compared (the lower layers' text is left out).
 void run_cases(const std::vector<print_case> &cases, const std::string &mark = "");
 
+#ifdef PACSIFT_CHECKED
+constexpr bool checked_build = true;
+#else
+constexpr bool checked_build = false;
+#endif
+
+// Opens a sweep test: one that prints a frame cut at every length so that a
+// read past the captured bytes shows.  Only the checked build's bounded
+// reads catch such a read, so these tests (named CheckedSweep...) run there
+// and are skipped elsewhere.
+#define CHECKED_SWEEP()                                                                                          \
+    if (!checked_build)                                                                                          \
+    GTEST_SKIP() << "reads past the capture are caught in the checked build only"
+
+// Whether a text carries a truncation marker: " [|name]", "[|name]", a
+// "truncated" form or " [bad length N]".
+inline bool has_truncation_mark(const std::string &text)
+{
+    return text.find("[|") != std::string::npos || text.find("truncated") != std::string::npos ||
+           text.find("[bad length") != std::string::npos;
+}
+
 // Prints the frame cut at every captured length from `from` to its full
 // size; element i is the text at caplen from + i.  In the checked build a
 // read past any cut aborts, so the sweep finds a missing bounds test.

@@ -411,8 +411,9 @@ TEST(Icmp6, MobileAndOtherTypes)
     EXPECT_EQ(show(mtrace, "-vv -n"), verbose_ip6(16) + ok + "ICMP6, mtrace message, length 16");
 }
 
-TEST(Icmp6, EveryCaptureLengthStaysInside)
+TEST(Icmp6, CheckedSweepEveryCaptureLengthStaysInside)
 {
+    CHECKED_SWEEP();
     // Run under the checked build, a read past the capture aborts.
     bytes ra_body = cat(be32(30000), be32(1000));
     for (const bytes &o : {opt(1, mac), prefix_option(), opt(24, cat(cat({64, 0x18}, be32(60)), a1)),

@@ -438,8 +438,9 @@ TEST(Icmp, ExtensionTruncated)
     EXPECT_EQ(show(m, "-v -n", 147), quoted + "[|icmp]") << "checksum range";
 }
 
-TEST(Icmp, EveryCaptureLengthStaysInside)
+TEST(Icmp, CheckedSweepEveryCaptureLengthStaysInside)
 {
+    CHECKED_SWEEP();
     // Run under the checked build, a read past the capture aborts.
     bytes two_objects = cat(object(1, 1, label_entry(3, 0, false, 255)), object(3, 2, {0xde, 0xad, 0xbe, 0xef}));
     bytes ts(12, 0);

@@ -240,8 +240,9 @@ TEST(Igmp, Truncation)
 
 // Every capture length of every kind of message: the checked build aborts
 // on any read past the captured bytes.
-TEST(Igmp, EveryCaptureLength)
+TEST(Igmp, CheckedSweepEveryCaptureLength)
 {
+    CHECKED_SWEEP();
     const std::vector<bytes> msgs = {
         igmp(0x11, 0x80, {224, 1, 2, 3}, v3_query_tail({src1, src2})),
         igmp(0x11, 10, {224, 1, 2, 3}),

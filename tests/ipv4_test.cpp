@@ -386,8 +386,9 @@ TEST(Ipv4, PseudoHeaderChecksumUsesTheFinalDestination)
 }
 
 
-TEST(Ipv4, EveryCaptureLengthStaysInsideTheCapture)
+TEST(Ipv4, CheckedSweepEveryCaptureLengthStaysInsideTheCapture)
 {
+    CHECKED_SWEEP();
     // Cut each datagram at every length; the checked build aborts on any
     // read past the captured bytes.
     bytes options = ip4(253, {1, 68, 20, 13, 0x21, 10, 0, 0, 9, 0, 0, 0, 1, 10, 0, 0, 10, 0, 0, 0, 2,
@@ -401,6 +402,11 @@ TEST(Ipv4, EveryCaptureLengthStaysInsideTheCapture)
     put_bytes(egp, {2, 3, 0, 0, 0xff, 0xff, 0, 100, 0, 7});
     for (const bytes &ip : {options, ipip, egp})
         for (unsigned caplen = 0; caplen <= ip.size(); ++caplen)
-            for (const char *opts : {"-n", "-v -n", "-vvv -n -q"})
-                show(ip, opts, caplen);
+            for (const char *opts : {"-n", "-v -n", "-vvv -n -q"}) {
+                std::string text = show(ip, opts, caplen);
+                // A cut inside the fixed IP header is marked.
+                if (caplen < 20) {
+                    EXPECT_TRUE(has_truncation_mark(text)) << caplen << " " << opts << ": " << text;
+                }
+            }
 }

@@ -345,8 +345,9 @@ TEST(Ipv6, ExtensionHeaderChain)
               "IP6 ::1 > ::2: HBH DSTOPT srcrt (len=2, type=0, segleft=1[|srcrt]");
 }
 
-TEST(Ipv6, EveryCaptureLengthStaysInsideTheCapture)
+TEST(Ipv6, CheckedSweepEveryCaptureLengthStaysInsideTheCapture)
 {
+    CHECKED_SWEEP();
     // Cut each datagram at every length; the checked build aborts on any
     // read past the captured bytes.
     bytes home = {201, 20};

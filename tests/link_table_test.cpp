@@ -494,8 +494,9 @@ TEST(Nflog, PayloadTlv)
     });
 }
 
-TEST(LinkTable, EveryCaptureLengthOfEveryType)
+TEST(LinkTable, CheckedSweepEveryCaptureLengthOfEveryType)
 {
+    CHECKED_SWEEP();
     // Each printer must stop at the captured bytes whatever they hold; the
     // checked build aborts on any read beyond them.  Patterns: a Juniper
     // magic with every flag, header-length words pointing far away, and

@@ -151,8 +151,9 @@ TEST(Llc, Snap)
 
 // LLC and SNAP frames of every hand-off, cut at every length: the checked
 // build aborts on any read past the captured bytes.
-TEST(Llc, EveryHandOffStopsAtTheCapture)
+TEST(Llc, CheckedSweepEveryHandOffStopsAtTheCapture)
 {
+    CHECKED_SWEEP();
     bytes bridged = from_hex("aa aa 03 0080c2 0001 0000");
     put_bytes(bridged, from_hex("001122334455 0066778899aa 0806"));
     put_bytes(bridged, from_hex(arp_hex));

@@ -145,8 +145,9 @@ TEST(Mpls, Truncation)
 
 // Every capture length of stacks over each kind of payload: the checked
 // build aborts on any read past the captured bytes.
-TEST(Mpls, EveryCaptureLength)
+TEST(Mpls, CheckedSweepEveryCaptureLength)
 {
+    CHECKED_SWEEP();
     const std::vector<bytes> packets = {
         cat({entry(100, 5, false, 255), entry(3, 0, true, 64), inner_ipv4()}),
         cat({entry(2, 0, true, 1), inner_ipv6()}),

@@ -433,8 +433,9 @@ TEST(Netbios, OverIpx)
 
 // Every captured length of each transport's packets: the checked build
 // aborts on any read outside the capture.
-TEST(Netbios, EveryCaptureLength)
+TEST(Netbios, CheckedSweepEveryCaptureLength)
 {
+    CHECKED_SWEEP();
     bytes request = encoded_name("SERVER", 0x20);
     put_bytes(request, {0xc0, 0x04});
     bytes node = encoded_name("*", 0x00);

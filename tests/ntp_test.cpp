@@ -296,8 +296,9 @@ TEST_F(Ntp, Truncation)
 
 // Every capture length of messages with each reference identifier form
 // and trailer: the checked build aborts on any read past the captured bytes.
-TEST_F(Ntp, EveryCaptureLength)
+TEST_F(Ntp, CheckedSweepEveryCaptureLength)
 {
+    CHECKED_SWEEP();
     bytes key_and_digest = {0, 0, 0x30, 0x39};
     put_bytes(key_and_digest, bytes(16, 0x11));
     std::vector<bytes> msgs;

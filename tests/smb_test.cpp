@@ -667,8 +667,9 @@ TEST_F(Smb, LockingAndNtCreate)
 
 // Every captured length of a set of messages, in the checked build
 // without a read outside the capture.
-TEST_F(Smb, EveryCaptureLength)
+TEST_F(Smb, CheckedSweepEveryCaptureLength)
 {
+    CHECKED_SWEEP();
     bytes names = {2, 'N', 'T', 0};
     bytes chain = message(smb_header(0x73, 0x80), block({0x75, 0x2a, 1}));
     put_bytes(chain, block({0xff, 0, 0}, text_bytes("A:")));

@@ -366,8 +366,9 @@ TEST(Udp, ForcedTypeOnAnyPort)
 
 // Every row with a printer and every -T type, cut at every length: the
 // checked build aborts on any read past the capture.
-TEST(Udp, TruncationSweep)
+TEST(Udp, CheckedSweepTruncation)
 {
+    CHECKED_SWEEP();
     const unsigned ports[] = {53,   5353, 654,  500,  4500, 7500, 3456,  2103,  5359, 6696, 4567, 496,
                               921,  698,  3503, 701,  1589, 12223, 12222, 5060, 8472, 768,  2049, 9};
     const char *types[] = {"vat", "wb", "rpc", "rtp", "rtcp", "snmp", "aodv", "pgm", "lmp"};
@@ -383,11 +384,18 @@ TEST(Udp, TruncationSweep)
     bytes odd_version = v4(1000, 2000, filler(4));
     odd_version[14] = 0x65;
     frames.push_back(odd_version);
-    for (const bytes &f : frames)
+    for (const bytes &f : frames) {
+        // A cut inside the Ethernet, IP or UDP header is marked as such.
+        unsigned headers = (f[14] >> 4) == 6 ? 14 + 40 + 8 : 14 + (f[14] & 0x0f) * 4u + 8;
         for (unsigned cut = 0; cut <= f.size(); ++cut) {
-            print_packet(DLT_EN10MB, f, "-vv -n", cut);
-            print_packet(DLT_EN10MB, f, "-n", cut);
+            std::string verbose = print_packet(DLT_EN10MB, f, "-vv -n", cut);
+            std::string plain = print_packet(DLT_EN10MB, f, "-n", cut);
+            if (cut < headers && &f != &frames.back()) {
+                EXPECT_TRUE(has_truncation_mark(verbose)) << cut << ": " << verbose;
+                EXPECT_TRUE(has_truncation_mark(plain)) << cut << ": " << plain;
+            }
         }
+    }
     // RTP with an extension, H.261 and version 1 options; RTCP reports.
     const char *more[] = {"9008 0006 0000 03e8 0000 0001 bede 0001 0000 0000", "901f 0007 0000 0010 0000 0002 0000 0001",
                           "4085 0009 0000 0020 0002 0000 0000 0000 8001 0000",
