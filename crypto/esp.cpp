@@ -3,7 +3,8 @@
 // ESP header: SPI (4), sequence number (4), then with a known cipher the
 // IV (the cipher's IV length) and the encrypted payload, whose trailer ends
 // with pad length (1) and next header (1), followed by the integrity check
-// value (12 bytes for the -hmac96 algorithms).  Decryption is done in place
+// value (12 bytes for the -hmac96 algorithms, 16, 24 or 32 for -hmac128,
+// -hmac192 and -hmac256).  Decryption is done in place
 // in the captured packet so that the IP printer can go on with the inner
 // protocol.
 //
@@ -88,6 +89,34 @@ bool ends_with(const char *s, size_t len, const char *suffix)
     return len >= n && strcasecmp(s + len - n, suffix) == 0;
 }
 
+// The integrity check value that ends each ESP packet, named by the cipher's
+// suffix: HMAC-MD5-96 and HMAC-SHA1-96 (RFC 2403, 2404) and the truncations
+// of HMAC-SHA2-256, -384 and -512 (RFC 4868).
+struct icv_suffix {
+    const char *suffix;
+    int32_t length;
+};
+constexpr icv_suffix icv_suffixes[] = {
+    {"-hmac96", 12},
+    {"-hmac128", 16},
+    {"-hmac192", 24},
+    {"-hmac256", 32},
+};
+
+// IKEv2 integrity algorithms by the name of their hash, and the length of
+// the check value that ends the encrypted payload (RFC 7296, RFC 4868).
+struct ikev2_integrity {
+    const char *name;
+    int32_t length;
+};
+constexpr ikev2_integrity ikev2_integrities[] = {
+    {"md5", 12},
+    {"sha1", 12},
+    {"sha256", 16},
+    {"sha384", 24},
+    {"sha512", 32},
+};
+
 // "algo:key" into the association's cipher, lengths and secret.  The key is
 // never echoed in a message.
 bool decode_cipher(dissect_context *ctx, char *entry, security_association *sa)
@@ -101,10 +130,14 @@ bool decode_cipher(dissect_context *ctx, char *entry, security_association *sa)
     char *key = colon + 1;
     size_t len = strlen(entry);
     sa->authlen = 0;
-    if (len > 7 && ends_with(entry, len, "-hmac96")) {
-        len -= 7;
-        entry[len] = '\0';
-        sa->authlen = 12;
+    for (const icv_suffix &s : icv_suffixes) {
+        size_t n = strlen(s.suffix);
+        if (len > n && ends_with(entry, len, s.suffix)) {
+            len -= n;
+            entry[len] = '\0';
+            sa->authlen = s.length;
+            break;
+        }
     }
     if (len > 4 && ends_with(entry, len, "-cbc")) {
         len -= 4;
@@ -269,8 +302,9 @@ void parse_ikev2_line(dissect_context *ctx, char *rest, const char *file, unsign
         return;
     }
     *colon = '\0';
-    if (strcasecmp(words[3], "sha1") == 0 || strcasecmp(words[3], "md5") == 0)
-        sa.authlen = 12;
+    for (const ikev2_integrity &i : ikev2_integrities)
+        if (strcasecmp(words[3], i.name) == 0)
+            sa.authlen = i.length;
     add_sa(ctx, sa, false);
 }
 

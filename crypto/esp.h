@@ -19,7 +19,7 @@ struct security_association {
     uint8_t spir[8];
     const EVP_CIPHER *cipher; // null when no cipher is known
     int32_t ivlen;
-    int32_t authlen;          // integrity check value length: 12 or 0
+    int32_t authlen;          // integrity check value length: 0, 12, 16, 24 or 32
     uint8_t secret[256];      // key bytes, zero-filled behind the key
     int32_t secretlen;
 };

@@ -166,6 +166,10 @@ TEST(Esp, DecryptsWithEachCipher)
         {"3des-cbc-hmac96:0x0123456789abcdef0123456789abcdeffedcba9876543210", des3,
          from_hex("0123456789abcdef0123456789abcdeffedcba9876543210"), 12},
         {"aes256-hmac96:short", aes256, text_key("short"), 12},
+        // The RFC 4868 truncations of HMAC-SHA2-256, -384 and -512.
+        {"aes128-cbc-hmac128:0x000102030405060708090a0b0c0d0e0f", aes128, from_hex("000102030405060708090a0b0c0d0e0f"), 16},
+        {"aes256-hmac192:key", aes256, text_key("key"), 24},
+        {"AES128-HMAC256:key", aes128, text_key("key"), 32},
         // Odd hex digit count: the last digit is ignored.
         {"aes128:0x0001020304050607080910111213141516f", aes128, from_hex("00010203040506070809101112131415"), 0},
         // A text key longer than the cipher's key length: its first 16 bytes.
@@ -341,6 +345,21 @@ TEST(EspDeathTest, FatalErrors)
 {
     EXPECT_EXIT(load("file /nonexistent/esp.secrets"), testing::ExitedWithCode(3), "/nonexistent/esp.secrets: No such file");
     EXPECT_EXIT(load("aes128:0x00g1"), testing::ExitedWithCode(1), "invalid hex digit g in espsecret");
+}
+
+// The integrity algorithm of an ikev2 line fixes the check value's length.
+TEST(Esp, Ikev2IntegrityLengths)
+{
+    const struct {
+        const char *auth;
+        int32_t authlen;
+    } rows[] = {{"md5", 12}, {"SHA1", 12}, {"sha256", 16}, {"sha384", 24}, {"sha512", 32}, {"aesxcbc", 0}};
+    for (const auto &r : rows) {
+        std::string line = std::string("ikev2 I 0x0011223344556677 0x8899aabbccddeeff ") + r.auth + ":0x01 aes128:k";
+        security_association *sa = load(line.c_str());
+        ASSERT_NE(sa, nullptr) << r.auth;
+        EXPECT_EQ(sa->authlen, r.authlen) << r.auth;
+    }
 }
 
 TEST(Esp, Ikev2Decrypt)
