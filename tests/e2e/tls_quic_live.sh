@@ -48,7 +48,7 @@ wait_for_banner || fail "no listening banner"
 tls_exchange() {
     # The server ends at the end of its input: it is kept open.
     ip netns exec "$ns_s" openssl s_server -naccept 1 -cert "$work/cert.pem" -key "$work/key.pem" $1 \
-        < <(sleep 10) >/dev/null 2>"$work/server.err" &
+        < <(sleep 5 2>/dev/null) >/dev/null 2>"$work/server.err" &
     server_pid=$!
     sleep 0.3
     # The client ends at the end of its input; the server's shutdown may
