@@ -290,9 +290,19 @@ const char *lsp_id(const uint8_t *id, id_text &t) { return system_id_text(id, 2,
 // Bytes as hex digits, no separators.
 void print_hex_bytes(dissect_context *ctx, const uint8_t *p, unsigned n)
 {
+    static const char hex[] = "0123456789abcdef";
     const uint8_t *b = get_span(p, n);
-    for (unsigned i = 0; i < n; ++i)
-        PRINT("%02x", b[i]);
+    char text[64];
+    unsigned used = 0;
+    for (unsigned i = 0; i < n; ++i) {
+        text[used++] = hex[b[i] >> 4];
+        text[used++] = hex[b[i] & 15];
+        if (used == sizeof text) {
+            print_text(ctx, text, used);
+            used = 0;
+        }
+    }
+    print_text(ctx, text, used);
 }
 
 // An NSAP or NET behind its length byte; false (cursor marked) when not there.

@@ -534,11 +534,24 @@ bool print_auth_trailer(dissect_context *ctx, cursor &c)
     cursor digest = c.sub(length - 16);
     if (ctx->verbose > 1 && digest.declared_left() > 0) {
         PRINT("\n\t  Digest ");
+        // Hex digits a run at a time.
+        static const char hex[] = "0123456789abcdef";
+        char text[64];
         while (!digest.empty()) {
-            unsigned byte = digest.u8();
+            unsigned n = 0;
+            while (n + 2 <= sizeof text && digest.has(1)) {
+                unsigned byte = digest.u8();
+                text[n++] = hex[byte >> 4];
+                text[n++] = hex[byte & 15];
+            }
+            print_text(ctx, text, n);
             if (print_truncated(ctx, digest, trunc_name))
                 return false;
-            PRINT("%02x", byte);
+            if (!digest.has(1) && !digest.empty()) {
+                digest.u8(); // marks the truncation
+                print_truncated(ctx, digest, trunc_name);
+                return false;
+            }
         }
     }
     return !print_truncated(ctx, c, trunc_name);
