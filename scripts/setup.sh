@@ -22,6 +22,7 @@ packages=(
   linuxptp                           # live PTP test: ptp4l over UDP and layer 2 on a veth
   hostapd wpasupplicant              # live EAPOL test: 802.1X on a wired link
   bird2                              # live OSPFv3 test: two routers forming an adjacency
+  babeld                             # live Babel test: two nodes meeting and announcing routes
   frr                                # live IS-IS and PIM tests: isisd and pimd routers between namespaces
   debhelper dpkg-dev debconf lintian adduser  # the Debian package test: built, checked, installed, purged
 )

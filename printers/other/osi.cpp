@@ -302,7 +302,8 @@ void print_hex_bytes(dissect_context *ctx, const uint8_t *p, unsigned n)
             used = 0;
         }
     }
-    print_text(ctx, text, used);
+    if (used > 0)
+        print_text(ctx, text, used);
 }
 
 // An NSAP or NET behind its length byte; false (cursor marked) when not there.
@@ -374,18 +375,24 @@ bool print_isis_subtlvs(dissect_context *ctx, cursor &c, const value_name_table 
             switch (type) {
             case 3:
             case 18:
-                if (length == 4)
-                    PRINT(": 0x%08x", v.be32());
-                else if (length == 3)
-                    PRINT(": %u", v.be24());
-                else
+                if (length == 4) {
+                    uint32_t value = v.be32();
+                    if (v.ok())
+                        PRINT(": 0x%08x", value);
+                } else if (length == 3) {
+                    uint32_t value = v.be24();
+                    if (v.ok())
+                        PRINT(": %u", value);
+                } else {
                     decoded = false;
+                }
                 break;
             case 4:
                 if (length == 8) {
                     uint32_t local = v.be32();
                     uint32_t remote = v.be32();
-                    PRINT(": 0x%08x, 0x%08x", local, remote);
+                    if (v.ok())
+                        PRINT(": 0x%08x, 0x%08x", local, remote);
                 } else {
                     decoded = false;
                 }
@@ -410,14 +417,15 @@ bool print_isis_subtlvs(dissect_context *ctx, cursor &c, const value_name_table 
                     uint32_t bits = v.be32();
                     float bw;
                     memcpy(&bw, &bits, sizeof bw);
-                    PRINT(": %.3f Mbps", double(bw) * 8 / 1000000);
+                    if (v.ok())
+                        PRINT(": %.3f Mbps", double(bw) * 8 / 1000000);
                 } else {
                     decoded = false;
                 }
                 break;
             case 11:
                 if (length == 32) {
-                    for (unsigned i = 0; i < 8; ++i) {
+                    for (unsigned i = 0; i < 8 && v.has(4); ++i) {
                         uint32_t bits = v.be32();
                         float bw;
                         memcpy(&bw, &bits, sizeof bw);
@@ -446,8 +454,11 @@ bool print_isis_subtlvs(dissect_context *ctx, cursor &c, const value_name_table 
                 decoded = v.empty();
                 break;
             case 4:
-                if (length >= 1)
-                    PRINT(": [%s]", flags_text(isis_prefix_attribute_names, v.u8()));
+                if (length >= 1) {
+                    unsigned flags = v.u8();
+                    if (v.ok())
+                        PRINT(": [%s]", flags_text(isis_prefix_attribute_names, flags));
+                }
                 decoded = v.empty();
                 break;
             case 11:
@@ -837,15 +848,21 @@ bool print_isis_tlv_value(dissect_context *ctx, unsigned type, cursor &v, const 
         if (!v.ok())
             return true;
         PRINT(": State %s (%u)", value_name(isis_adjacency_state_names, "Unknown", state), state);
-        if (v.declared_left() >= 4)
-            PRINT(", Extended Local Circuit-ID 0x%08x", v.be32());
+        if (v.declared_left() >= 4) {
+            uint32_t id = v.be32();
+            if (v.ok())
+                PRINT(", Extended Local Circuit-ID 0x%08x", id);
+        }
         if (v.declared_left() >= 6) {
             const uint8_t *id = v.span(6);
             if (id != nullptr)
                 PRINT(", Neighbor System-ID %s", system_id(id, t));
         }
-        if (v.declared_left() >= 4)
-            PRINT(", Neighbor Extended Local Circuit-ID 0x%08x", v.be32());
+        if (v.declared_left() >= 4) {
+            uint32_t id = v.be32();
+            if (v.ok())
+                PRINT(", Neighbor Extended Local Circuit-ID 0x%08x", id);
+        }
         return v.empty();
     }
     case 242: {
@@ -1028,10 +1045,14 @@ bool print_osi_options(dissect_context *ctx, cursor &c, const value_name_table *
                       where);
             decoded = v.empty();
         } else if (code == 0xcd && length == 1) {
-            PRINT(": %u", v.u8());
+            unsigned priority = v.u8();
+            if (v.ok())
+                PRINT(": %u", priority);
             decoded = true;
         } else if (code == 0xc6 && names == esis_option_names && length == 2) {
-            PRINT(": %us", v.be16());
+            unsigned timer = v.be16();
+            if (v.ok())
+                PRINT(": %us", timer);
             decoded = true;
         } else if (code == 0xcc) {
             v.skip_rest();

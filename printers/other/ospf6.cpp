@@ -544,7 +544,8 @@ bool print_auth_trailer(dissect_context *ctx, cursor &c)
                 text[n++] = hex[byte >> 4];
                 text[n++] = hex[byte & 15];
             }
-            print_text(ctx, text, n);
+            if (n > 0)
+                print_text(ctx, text, n);
             if (print_truncated(ctx, digest, trunc_name))
                 return false;
             if (!digest.has(1) && !digest.empty()) {

@@ -67,12 +67,6 @@ constexpr value_name_table pim_hello_option_names[] = {
     {0, nullptr},
 };
 
-constexpr value_name_table pim_family_names[] = {
-    {1, "IPv4"},
-    {2, "IPv6"},
-    {0, nullptr},
-};
-
 constexpr value_name_table pimv1_code_names[] = {
     {0, "Query"},
     {1, "Register"},
@@ -199,16 +193,22 @@ bool print_hello(dissect_context *ctx, cursor &c)
             break;
         case 18:
         case 19:
-            if (length == 4)
-                PRINT(": %u", v.be32());
-            else
+            if (length == 4) {
+                uint32_t priority = v.be32();
+                if (v.ok())
+                    PRINT(": %u", priority);
+            } else {
                 decoded = false;
+            }
             break;
         case 20:
-            if (length == 4)
-                PRINT(": 0x%08x", v.be32());
-            else
+            if (length == 4) {
+                uint32_t id = v.be32();
+                if (v.ok())
+                    PRINT(": 0x%08x", id);
+            } else {
                 decoded = false;
+            }
             break;
         case 21:
             if (length == 4) {
