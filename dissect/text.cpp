@@ -90,12 +90,35 @@ int print_nul_string(dissect_context *ctx, const uint8_t *text, const uint8_t *e
 int compose_counted_string(composer &c, const uint8_t *text, unsigned n, const uint8_t *end)
 {
     end = text_end(c.ctx, end);
-    for (unsigned i = 0; i < n; ++i) {
-        if (text + i >= end)
-            return 1;
-        put_visible(c, get_u8(text + i));
+    // The captured bytes, in runs that fit the composer at four output
+    // bytes per input byte; plain characters go as they are.
+    const size_t avail = text < end ? size_t(end - text) : 0;
+    const unsigned whole = n < avail ? n : unsigned(avail);
+    constexpr unsigned run = COMPOSER_SIZE / 8;
+    for (unsigned i = 0; i < whole;) {
+        const unsigned stop = whole - i < run ? whole : i + run;
+        compose_room(c, 4 * size_t(stop - i));
+        char *d = c.d;
+        for (; i < stop; ++i) {
+            uint8_t ch = get_u8(text + i);
+            if (ch >= 0x20 && ch < 0x7f) [[likely]] {
+                *d++ = char(ch);
+                continue;
+            }
+            if (ch >= 0x80) {
+                *d++ = 'M';
+                *d++ = '-';
+                ch &= 0x7f;
+            }
+            if (ch < 0x20 || ch == 0x7f) {
+                *d++ = '^';
+                ch ^= 0x40;
+            }
+            *d++ = char(ch);
+        }
+        c.d = d;
     }
-    return 0;
+    return whole < n ? 1 : 0;
 }
 
 int print_counted_string(dissect_context *ctx, const uint8_t *text, unsigned n, const uint8_t *end)
