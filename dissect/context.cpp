@@ -26,14 +26,9 @@ namespace {
 
 constexpr size_t output_capacity = 1 << 16;
 char output_buffer[output_capacity];
-bool output_line_buffered;
-
-} // namespace
-
 char *output_pos = output_buffer;                         // next free byte
-extern char *const output_limit = output_buffer + output_capacity;
-
-namespace {
+char *const output_limit = output_buffer + output_capacity;
+bool output_line_buffered;
 
 void output_drain()
 {

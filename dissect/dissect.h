@@ -247,22 +247,6 @@ inline void write_text(dissect_context *ctx, const char *text, size_t n)
     else
         ctx->print_callback(ctx, "%.*s", int(n), text);
 }
-// The output buffer's next free byte and its end (dissect/context.cpp).
-extern char *output_pos;
-extern char *const output_limit;
-
-// A literal of a length known at compile time: up to 16 bytes by a few
-// moves in place when the buffer has room, else through output_write.
-[[gnu::always_inline]] inline void output_literal(const char *s, size_t n)
-{
-    if (__builtin_constant_p(n) && n <= 16 && size_t(output_limit - output_pos) >= 16) {
-        __builtin_memcpy(output_pos, s, n);
-        output_pos += n;
-    } else {
-        output_write(s, n);
-    }
-}
-
 // The direct forms of print_formatted: pre (np bytes), then v as %u, %d,
 // %x or %c, or the text s as %s ("(null)" for a null pointer), then post
 // (ns bytes); each returns the bytes written.
@@ -283,7 +267,7 @@ int output_string_piece(const char *pre, size_t np, const char *s, const char *p
     if (__builtin_constant_p(__builtin_strchr(fmt, '%') == nullptr) && __builtin_strchr(fmt, '%') == nullptr &&
         ctx->print_callback == context_print) {
         size_t n = __builtin_strlen(fmt);
-        output_literal(fmt, n);
+        output_write(fmt, n);
         return int(n);
     }
 #endif
