@@ -99,3 +99,61 @@ TEST(Mpcp, Messages)
          14 + 6 + 1 + 3},
     });
 }
+
+// RRCP frames of a Realtek switch (52:54:4c:00:00:01) and a controller;
+// the multi-byte fields are little-endian, as the datasheets give them.
+TEST(Rrcp, Messages)
+{
+    const bytes hello = padded("ffffffffffff02000000cc0188990100 7923");
+    const bytes hello_reply = padded("02000000cc0152544c0000018899 0180 7923 03 01 02000000cc01 1683 00000000");
+    const bytes get = padded("52544c00000102000000cc018899 0101 7923 0200");
+    const bytes get_reply = padded("02000000cc0152544c0000018899 0181 7923 0200 3412");
+    const bytes set = padded("52544c00000102000000cc018899 0102 7923 0200 7856");
+    run_cases({
+        {"hello", hello, "-n", "02:00:00:00:cc:01 > ff:ff:ff:ff:ff:ff, RRCP, hello query, authkey 0x2379, length 46"},
+        {"hello reply", hello_reply, "-n",
+         "52:54:4c:00:00:01 > 02:00:00:00:cc:01, RRCP, hello reply, authkey 0x2379, downlink port 3, uplink port 1, "
+         "uplink MAC 02:00:00:00:cc:01, chip id 0x8316, vendor id 0x00000000, length 46"},
+        {"get", get, "-n", "02:00:00:00:cc:01 > 52:54:4c:00:00:01, RRCP, get query, authkey 0x2379, addr 0x0002, length 46"},
+        {"get reply", get_reply, "-n",
+         "52:54:4c:00:00:01 > 02:00:00:00:cc:01, RRCP, get reply, authkey 0x2379, addr 0x0002, data 0x1234, length 46"},
+        {"set", set, "-n",
+         "02:00:00:00:cc:01 > 52:54:4c:00:00:01, RRCP, set query, authkey 0x2379, addr 0x0002, data 0x5678, length 46"},
+        {"cut in the reply", hello_reply, "-n",
+         "52:54:4c:00:00:01 > 02:00:00:00:cc:01, RRCP, hello reply, authkey 0x2379, length 46 [|rrcp]", 14 + 4 + 5},
+    });
+}
+
+// GeoNetworking from a road side unit: a beacon, a single-hop broadcast
+// and a circular GeoBroadcast, both carrying BTP-B.
+TEST(GeoNet, Packets)
+{
+    const bytes beacon = from_hex("ffffffffffff02000000dd0189471100f10100100280000001003c0002000000dd01075bcd151d1deb2001"
+                                  "6694e085dc0384");
+    const bytes gbc = from_hex("ffffffffffff02000000dd01894711001a0a2040020000070a00000500003c0002000000dd01075bcd151d1d"
+                               "eb20016694e085dc03841d1deb20016694e001f400000000000007d1000063616d");
+    const std::string source = "\n\tsource 02:00:00:00:dd:01, station type 15"
+                               "\n\t  timestamp 123456789ms, latitude 48.8500000, longitude 2.3500000, speed 15.00 m/s, "
+                               "heading 90.0, accuracy within bounds";
+    const std::string gbc_verbose = "GeoNetv1, GeoBroadcast circle, lifetime 60.000s, RHL 10, length 63"
+                                    "\n\tnext header BTP-B (2), traffic class 2, stationary, payload length 7, max "
+                                    "hop limit 10"
+                                    "\n\tsequence number 5" +
+                                    source +
+                                    "\n\tarea latitude 48.8500000, longitude 2.3500000, distance a 500m, b 0m, angle 0"
+                                    "\n\tBTP-B payload, length 7";
+    run_cases({
+        {"beacon", beacon, "-n", "GeoNetv1, Beacon, lifetime 60.000s, RHL 1, length 36"},
+        {"beacon -v", beacon, "-v -n",
+         "GeoNetv1, Beacon, lifetime 60.000s, RHL 1, length 36"
+         "\n\tnext header Any (0), traffic class 2, mobile, payload length 0, max hop limit 1" +
+             source},
+        {"GeoBroadcast -v", gbc, "-v -n", gbc_verbose},
+        {"GeoBroadcast -vv", gbc, "-vv -n", gbc_verbose + "\n\t  0x0000:  07d1 0000 6361 6d"},
+        {"secured packet", from_hex("ffffffffffff02000000dd0189471200f101 0000"), "-n",
+         "GeoNetv1, Secured, lifetime 60.000s, RHL 1, length 6"},
+    });
+    std::vector<std::string> texts = print_every_cut(DLT_EN10MB, gbc, "-vv -n", 14);
+    for (unsigned i = 0; i + 1 < texts.size(); ++i)
+        EXPECT_TRUE(texts[i].ends_with(" [|geonet]")) << 14 + i << ": " << texts[i];
+}
