@@ -67,6 +67,13 @@ void apply_options(dissect_context *ctx, const char *options)
         if (word == "-T" || word == "-E" || word == "-M") {
             std::string arg;
             in >> arg;
+            // 'a b c': an argument with blanks (-E "ikev2 I ...").
+            if (arg.size() > 1 && arg.front() == '\'') {
+                std::string more;
+                while (arg.back() != '\'' && in >> more)
+                    arg += " " + more;
+                arg = arg.substr(1, arg.size() - (arg.back() == '\'' ? 2 : 1));
+            }
             if (word == "-T")
                 ctx->packet_type = packet_type_by_name(arg);
             else if (word == "-E")

@@ -15,7 +15,7 @@ bytes from_hex(const char *hex);
 
 // Display options in command-line form, e.g. "-vv -e -n -T rtp".
 // Understood: -A -b -e -f -H -K -n -N -q -S -t... -u -v... -x... -X... -#
-// -T type, -E text, -M text, --nano.  Time stamps are off (-t) unless a -t
+// -T type, -E text, -M text (in single quotes when it has blanks), --nano.  Time stamps are off (-t) unless a -t
 // option asks for another mode ("-tt", "-ttt", ..., or "--ts-default").
 void apply_options(dissect_context *ctx, const char *options);
 

@@ -339,7 +339,7 @@ TEST(Udp, SummaryPrintersHandOn)
 {
     bytes otv = from_hex("0800 0000 0000 0100");
     put_bytes(otv, eth_ipv4(17, {10, 0, 0, 3}, {10, 0, 0, 4}, udp(1, 2, {})));
-    bytes isakmp = from_hex("0102030405060708 0000000000000000 21 20 22 08 00000000 0000001c");
+    bytes isakmp = from_hex("0102030405060708 0000000000000000 00 20 22 08 00000000 0000001c");
     bytes non_esp = from_hex("00000000");
     put_bytes(non_esp, isakmp);
     run_cases({
@@ -347,9 +347,11 @@ TEST(Udp, SummaryPrintersHandOn)
          "IP 10.0.0.1.1000 > 10.0.0.2.8472: OTV, flags [I] (0x08), overlay 1, instance 0: "
          "IP 10.0.0.3.1 > 10.0.0.4.2: UDP, length 0"},
         {"isakmp", v4(500, 500, isakmp), "-n",
-         "IP 10.0.0.1.500 > 10.0.0.2.500: isakmp 2.0 msgid 00000000: phase ikev2_init, length 28"},
+         "IP 10.0.0.1.500 > 10.0.0.2.500: isakmp 2.0 IKE_SA_INIT request [I], spi 0102030405060708/0000000000000000, "
+         "msgid 0, length 28"},
         {"non-esp marker", v4(4500, 4500, non_esp), "-n",
-         "IP 10.0.0.1.4500 > 10.0.0.2.4500: NONESP-encap: isakmp 2.0 msgid 00000000: phase ikev2_init, length 28"},
+         "IP 10.0.0.1.4500 > 10.0.0.2.4500: NONESP-encap: isakmp 2.0 IKE_SA_INIT request [I], "
+         "spi 0102030405060708/0000000000000000, msgid 0, length 28"},
         {"esp in udp", v4(4500, 4500, from_hex("00001234 00000005 aabbccdd")), "-n",
          "IP 10.0.0.1.4500 > 10.0.0.2.4500: UDP-encap: ESP(spi=0x00001234,seq=0x5), length 12"},
         {"keep-alive", v4(4500, 4500, from_hex("ff")), "-n", "IP 10.0.0.1.4500 > 10.0.0.2.4500: isakmp-nat-keep-alive"},
