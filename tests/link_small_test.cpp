@@ -157,3 +157,14 @@ TEST(GeoNet, Packets)
     for (unsigned i = 0; i + 1 < texts.size(); ++i)
         EXPECT_TRUE(texts[i].ends_with(" [|geonet]")) << 14 + i << ": " << texts[i];
 }
+
+// An NLB heartbeat (signature 0xc0de01bf) of host priority 2 in cluster
+// 192.0.2.100; a cut one.
+TEST(MsNlb, Heartbeat)
+{
+    const bytes heartbeat = padded("03bf0a000064 020000000000 886f bf01dec0 02000000 c0000264 c000020a");
+    run_cases({
+        {"heartbeat", heartbeat, "-n", "MS NLB heartbeat, host priority: 2, cluster IP: 192.0.2.100, host IP: 192.0.2.10"},
+        {"cut", heartbeat, "-n", " [|ms nlb]", 14 + 15},
+    });
+}
