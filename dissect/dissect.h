@@ -349,6 +349,9 @@ int gmt_offset(time_t t);
 extern int32_t local_zone_offset;
 const char *format_time_of_day(int precision, uint32_t seconds, uint32_t fraction);
 void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h);
+// A time carried inside a packet, in the same style; it leaves the reference
+// of the delta styles alone and prints its signed distance from it.
+void print_timestamp_value(dissect_context *ctx, const pcap_pkthdr *h);
 // Forgets the reference time stamp of the delta styles (-ttt, -ttttt).
 void reset_timestamp_reference();
 void print_duration(dissect_context *ctx, int32_t seconds);

@@ -112,7 +112,12 @@ void reset_timestamp_reference()
     reference_fraction = 0;
 }
 
-void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
+namespace {
+
+// Prints the time stamp in the run's style.  A packet's own time stamp moves
+// the reference of the delta styles (move_reference); a time carried inside
+// a packet only reads it and prints its signed distance from it.
+void print_time(dissect_context *ctx, const pcap_pkthdr *h, bool move_reference)
 {
     int precision = ctx->ts_precision == 1 ? 1 : 0;
     int64_t seconds = h->ts.tv_sec;
@@ -132,19 +137,30 @@ void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
         break;
     case 3:
     case 5: {
-        if (reference_seconds == 0) {
-            reference_seconds = seconds;
-            reference_fraction = fraction;
+        int64_t base_seconds = reference_seconds, base_fraction = reference_fraction;
+        if (base_seconds == 0) {
+            base_seconds = seconds;
+            base_fraction = fraction;
+            if (move_reference) {
+                reference_seconds = seconds;
+                reference_fraction = fraction;
+            }
         }
         int64_t unit = precision == 1 ? 1000000000 : 1000000;
-        int64_t delta_seconds = seconds - reference_seconds;
-        int64_t delta_fraction = fraction - reference_fraction;
+        int64_t delta_seconds = seconds - base_seconds;
+        int64_t delta_fraction = fraction - base_fraction;
+        if (!move_reference && (delta_seconds < 0 || (delta_seconds == 0 && delta_fraction < 0))) {
+            // Before the reference: the distance, with a minus sign.
+            *p++ = '-';
+            delta_seconds = -delta_seconds;
+            delta_fraction = -delta_fraction;
+        }
         while (delta_fraction < 0) {
             delta_fraction += unit;
             --delta_seconds;
         }
         p += compose_time_of_day(p, precision, uint32_t(delta_seconds), uint32_t(delta_fraction));
-        if (ctx->ts_mode == 3) {
+        if (ctx->ts_mode == 3 && move_reference) {
             reference_seconds = seconds;
             reference_fraction = fraction;
         }
@@ -186,4 +202,16 @@ void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
     }
     *p++ = ' ';
     print_text(ctx, text, size_t(p - text));
+}
+
+} // namespace
+
+void print_timestamp(dissect_context *ctx, const pcap_pkthdr *h)
+{
+    print_time(ctx, h, true);
+}
+
+void print_timestamp_value(dissect_context *ctx, const pcap_pkthdr *h)
+{
+    print_time(ctx, h, false);
 }

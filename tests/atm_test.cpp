@@ -200,8 +200,8 @@ TEST(SunAtm, OamF4Cells)
     std::string summary = "OAM F4 (segment), vpi 0, vci 3, payload [ VCC OAM F5 flow end-to-end ], clp 0, length 53";
     std::string loopback_detail = "\n\tcell-type Fault Management (1), func-type Loopback (8)"
                                   "\n\tLoopback-Indicator Request, Correlation-Tag 0xdeadbeef"
-                                  "\n\tLocation-ID 0102 0304 0506 0708 090a 0ba0 "
-                                  "\n\tSource-ID   a1a2 a3a4 a5a6 a7a8 a9aa ab6a ";
+                                  "\n\tLocation-ID 0001 0203 0405 0607 0809 0a0b "
+                                  "\n\tSource-ID   a0a1 a2a3 a4a5 a6a7 a8a9 aaab ";
     bytes ais_cell = oam_cell(0, 4, 4, 1, ais);
     unsigned ais_crc = unsigned(ais_cell[51] << 8 | ais_cell[52]) & 0x3ff;
     char ais_text[16];
@@ -216,7 +216,7 @@ TEST(SunAtm, OamF4Cells)
          "OAM F4 (end), vpi 0, vci 4, payload [ VCC OAM F5 flow segment ], clp 1, length 53"
          "\n\tcell-type Fault Management (1), func-type AIS (0)"
          "\n\tFailure-type 0x6e"
-         "\n\tLocation-ID 1122 3344 5566 7788 99aa bbcc ddee ff11 "
+         "\n\tLocation-ID 0011 2233 4455 6677 8899 aabb ccdd eeff "
          "\n\tcksum " +
              std::string(ais_text) + " (correct)"},
         {"payload not captured", DLT_SUNATM, sunatm(0x00, 0, 3, good), "-n -v", summary + " [|oam]", 4 + 52},

@@ -214,17 +214,17 @@ TEST(Dccp, LengthAndCaptureChecks)
     dccp_case cases[] = {
         {"first 12 bytes not captured", v4(ack), "-n", "IP [Invalid packet|dccp]"},
         {"X set and shorter than its 16-byte header", v4(bytes(ack.begin(), ack.begin() + 14)), "-n",
-         "IP truncated-dccp - 4294967294 bytes missing!"},
+         "IP truncated-dccp - 2 bytes missing!"},
         {"X set, 16 bytes on the wire, 14 captured", v4(bytes(ack.begin(), ack.begin() + 16)), "-n",
          "IP [|dccp]"},
         {"request without its service code", v4(dccp(0, true, 5, {})), "-n",
-         head + "truncated-DCCP-Request - 4294967292 bytes missing!"},
+         head + "truncated-DCCP-Request - 4 bytes missing!"},
         {"ack without its subheader", v4(dccp(3, true, 5, from_hex("0000"))), "-n",
-         head + "truncated-DCCP-Ack - 4294967290 bytes missing!"},
+         head + "truncated-DCCP-Ack - 6 bytes missing!"},
         {"response shorter than its fields", v4(dccp(1, true, 5, ack48(1))), "-n",
-         head + "truncated-DCCP-Response - 4294967292 bytes missing!"},
+         head + "truncated-DCCP-Response - 4 bytes missing!"},
         {"reset shorter than its fields", v4(dccp(7, false, 5, from_hex("00 000001 0000"))), "-n",
-         head + "truncated-DCCP-Reset - 4294967290 bytes missing!"},
+         head + "truncated-DCCP-Reset - 6 bytes missing!"},
         {"ack subheader not captured: no ack, no marker", v4(ack), "-n", head + "DCCP-Ack "},
         {"reset code not captured", v4(dccp(7, true, 5, ack48(2, from_hex("03 000000")))), "-n",
          head + "[|dccp]"},
@@ -235,6 +235,11 @@ TEST(Dccp, LengthAndCaptureChecks)
     for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i)
         EXPECT_EQ(print_packet(DLT_EN10MB, cases[i].frame, cases[i].options, caplens[i]), cases[i].expected)
             << cases[i].name;
+    // A Request with 48-bit sequence numbers whose datagram ends two bytes
+    // into the service code: the count is of the bytes missing.
+    EXPECT_EQ(print_packet(DLT_EN10MB, from_hex("02fc0000000502fc0000000108004500002600014000402126b40a0000010a000002"
+                                                 "138917710500000001000001020304050000")),
+              head + "truncated-DCCP-Request - 2 bytes missing!");
 }
 
 // Calls print_dccp on an exact-size copy, framed as the print handler
@@ -266,7 +271,7 @@ TEST(Dccp, LengthBelowGenericHeader)
 {
     bytes seg = dccp(2, false, 5, {});
     bytes ip = ipv4(33, {10, 0, 0, 1}, {10, 0, 0, 2}, unsigned(seg.size()));
-    EXPECT_EQ(direct_dccp(ip, seg, 8), "truncated-dccp - 4294967292 bytes missing!");
+    EXPECT_EQ(direct_dccp(ip, seg, 8), "truncated-dccp - 4 bytes missing!");
     EXPECT_EQ(direct_dccp(ip, seg, 12), "10.0.0.1.5001 > 10.0.0.2.6001: DCCP DCCP-Data ");
 }
 

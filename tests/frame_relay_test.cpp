@@ -198,6 +198,17 @@ TEST(FrameRelay, MultilinkFrames)
          "FRF.16 Frag, seq 5, Flags [Begin, End], " + ip_text},
         {"under 4 bytes captured", hello, "", "[|mfr]", 3},
     });
+    // A time stamp element (two 32-bit words in the sender's order) with
+    // -ttt: printed as its distance from the packet's own time, while the
+    // next packet's delta still counts from this packet.
+    const bytes stamped = {0xe1, 0x00, 0x04, 0x01, 0x06, 'a', 'b', 'c', 'd',
+                           0x05, 0x0a, 0x32, 0x00, 0x00, 0x00, 0x20, 0xa1, 0x07, 0x00};
+    const std::vector<std::string> texts =
+        print_packets(DLT_MFR, {{stamped, 0, ~0u, 100, 0}, {hello, 0, ~0u, 101, 500}}, "-v -ttt");
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "00:00:00.000000 FRF.16 Control, Flags [Begin, End, Control], Hello, length 19"
+                        "\n\tIE Bundle ID (1), length 6: abcd\n\tIE Timestamp (5), length 10: -00:00:49.500000 ");
+    EXPECT_EQ(texts[1].substr(0, 16), "00:00:01.000500 ");
     // A middle fragment is dumped whole.
     const std::string middle = print_packet(DLT_MFR, {0x02, 0x07, 0xaa, 0xbb}, "");
     EXPECT_EQ(middle.rfind("FRF.16 Frag, seq 263, Flags [none]\n\t", 0), 0u) << middle;

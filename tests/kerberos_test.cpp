@@ -46,10 +46,17 @@ TEST(Kerberos, Version4Messages)
         {msg({4, 5}, "bob\0admin\0R\0"s + "0123456789" + "\x01\x02"), " v4 le KDC_REPLY: bob.admin@R (513)"},
         // Application request: key version, realm, ticket and request lengths.
         {msg({4, 6, 3}, "R.ORG\0"s + "\x28\x10"), " v4 be APPL_REQUEST: v3 R.ORG (40) (16)"},
-        // Error reply: the code 4 bytes after the principal, the text 8 after.
-        {msg({4, 10}, "u\0\0R\0"s + "tttt" + "\0\x08"s + "xx" + "no such user\0"s),
-         " v4 be ERR_REPLY: u.@R PRINCIPAL_UNKNOWN no such user"},
-        {msg({4, 11}, "u\0\0R\0"s + "tttt" + "\x63\0"s + "xx" + "?\0"s), " v4 le ERR_REPLY: u.@R #99 ?"},
+        // Error reply: the 32-bit code 4 bytes after the principal (after
+        // the time stamp), the text 8 after, from both byte orders.
+        {from_hex("040a616c6963650000415448454e412e4d49542e454455003b9aca0000000008"
+                  "5072696e636970616c20756e6b6e6f776e20286b65726265726f732900"),
+         " v4 be ERR_REPLY: alice.@ATHENA.MIT.EDU PRINCIPAL_UNKNOWN Principal unknown (kerberos)"},
+        {from_hex("040b616c6963650000415448454e412e4d49542e4544550000ca9a3b08000000"
+                  "5072696e636970616c20756e6b6e6f776e20286b65726265726f732900"),
+         " v4 le ERR_REPLY: alice.@ATHENA.MIT.EDU PRINCIPAL_UNKNOWN Principal unknown (kerberos)"},
+        // A big-endian code whose low 16 bits are zero is no OK.
+        {msg({4, 10}, "u\0\0R\0"s + "tttt" + "\0\x01\0\0"s + "?\0"s), " v4 be ERR_REPLY: u.@R #65536 ?"},
+        {msg({4, 11}, "u\0\0R\0"s + "tttt" + "\x63\0\0\0"s + "?\0"s), " v4 le ERR_REPLY: u.@R #99 ?"},
         // Types without a decoder, and unknown types.
         {msg({4, 8}, "x"), " v4 be APPL_REQUEST_MUTUAL: (unknown)"},
         {msg({4, 126}), " v4 be DIE: (unknown)"},
@@ -83,7 +90,7 @@ TEST(Kerberos, Truncation)
     EXPECT_EQ(show(msg({4, 4}, "bob\0admin\0R\0"s + "0123456789" + "\x01\x02"), 2 + 12 + 11),
               " v4 be KDC_REPLY: bob.admin@R [|kerberos]");
     EXPECT_EQ(show(msg({4, 6, 3}, "R.ORG\0"s + "\x28\x10"), 2 + 1 + 6 + 1), " v4 be APPL_REQUEST: v3 R.ORG (40) [|kerberos]");
-    EXPECT_EQ(show(msg({4, 10}, "u\0\0R\0"s + "tttt" + "\0\x08"s), 2 + 5 + 5), " v4 be ERR_REPLY: u.@R [|kerberos]");
+    EXPECT_EQ(show(msg({4, 10}, "u\0\0R\0"s + "tttt" + "\0\0\0\x08"s), 2 + 5 + 7), " v4 be ERR_REPLY: u.@R [|kerberos]");
     EXPECT_EQ(show(from_hex("04 02"), 1), " v4 [|kerberos]");
     EXPECT_EQ(show(from_hex("04 02"), 0), " [|kerberos]");
     // Every cut of every message stays inside the capture.

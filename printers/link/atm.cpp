@@ -149,10 +149,10 @@ void print_q2931_summary(dissect_context *ctx, const uint8_t *p)
     PRINT("CALL_REF:0x%06x", get_be24(p + 2));
 }
 
-// "%04x " for each 16-bit value starting at the odd indexes of a field.
+// An id field as "%04x " per pair of its bytes, from the first byte.
 void print_oam_id_field(dissect_context *ctx, const uint8_t *field, unsigned field_length)
 {
-    for (unsigned i = 1; i < field_length; i += 2)
+    for (unsigned i = 0; i + 1 < field_length; i += 2)
         PRINT("%04x ", get_be16(field + i));
 }
 

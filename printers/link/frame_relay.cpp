@@ -204,7 +204,7 @@ unsigned print_mfr_elements(dissect_context *ctx, const uint8_t *p, unsigned len
             pcap_pkthdr h{};
             h.ts.tv_sec = time_t(words[0]);
             h.ts.tv_usec = suseconds_t(words[1]);
-            print_timestamp(ctx, &h);
+            print_timestamp_value(ctx, &h);
         } else {
             decoded = false;
             print_unknown_data(ctx, data, "\n\t  ", int(d));

@@ -40,6 +40,12 @@ unsigned get_sender16(const uint8_t *p, bool little_endian)
     return little_endian ? get_le16(p) : get_be16(p);
 }
 
+// A 32-bit number in the sender's byte order; the bytes were captured.
+uint32_t get_sender32(const uint8_t *p, bool little_endian)
+{
+    return little_endian ? get_le32(p) : get_be32(p);
+}
+
 } // namespace
 
 const uint8_t *print_krb_string(dissect_context *ctx, const uint8_t *cp, const uint8_t *end)
@@ -183,11 +189,13 @@ void print_krb(dissect_context *ctx, const uint8_t *p)
         cp = print_krb_principal(ctx, p);
         if (cp == nullptr)
             return;
-        if (!bytes_available(ctx, cp + 4, 2)) {
+        // After the principal: a 4-byte time stamp, the 4-byte error code,
+        // then the error text.
+        if (!bytes_available(ctx, cp + 4, 4)) {
             PRINT("%s", trunc_marker);
             return;
         }
-        PRINT(" %s ", value_name(krb4_error_names, "#%d", get_sender16(cp + 4, little_endian)));
+        PRINT(" %s ", value_name(krb4_error_names, "#%d", get_sender32(cp + 4, little_endian)));
         if (print_krb_string(ctx, cp + 8, ctx->snapend) == nullptr)
             PRINT("%s", trunc_marker);
         return;

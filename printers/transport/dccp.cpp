@@ -215,13 +215,13 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
         return;
     }
     if (length < short_header_length) {
-        PRINT("truncated-dccp - %u bytes missing!", uint32_t(length - short_header_length));
+        PRINT("truncated-dccp - %u bytes missing!", short_header_length - length);
         return;
     }
     bool extended = (get_u8(p + 8) & 1) != 0;
     unsigned basic = extended ? long_header_length : short_header_length;
     if (length < basic) {
-        PRINT("truncated-dccp - %u bytes missing!", uint32_t(length - basic));
+        PRINT("truncated-dccp - %u bytes missing!", basic - length);
         return;
     }
     if (!bytes_available(ctx, p, basic)) {
@@ -282,7 +282,7 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
     case dccp_request:
         fixed += 4;
         if (length < fixed) {
-            PRINT("truncated-%s - %u bytes missing!", name, uint32_t(length - fixed));
+            PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
         if (!bytes_available(ctx, p + basic, 4)) {
@@ -294,7 +294,7 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
     case dccp_response:
         fixed += 12;
         if (length < fixed) {
-            PRINT("truncated-%s - %u bytes missing!", name, uint32_t(length - fixed));
+            PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
         if (!bytes_available(ctx, p + basic + 8, 4)) {
@@ -314,7 +314,7 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
     case dccp_sync_ack:
         fixed += 8;
         if (length < fixed) {
-            PRINT("truncated-%s - %u bytes missing!", name, uint32_t(length - fixed));
+            PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
         PRINT("%s ", name);
@@ -322,7 +322,7 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
     case dccp_reset:
         fixed += 12;
         if (length < fixed) {
-            PRINT("truncated-%s - %u bytes missing!", name, uint32_t(length - fixed));
+            PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
         if (!bytes_available(ctx, p + basic + 8, 1)) {
