@@ -62,7 +62,7 @@ constexpr value_name_table v2_exchange_names[] = {
 
 // Payload types: the short names of the summary and the names of -v.
 constexpr value_name_table payload_short_names[] = {
-    {1, "SA"},    {2, "P"},       {3, "T"},       {4, "KE"},     {5, "ID"},    {6, "CERT"},
+    {0, "NONE"},  {1, "SA"},    {2, "P"},       {3, "T"},       {4, "KE"},     {5, "ID"},    {6, "CERT"},
     {7, "CR"},    {8, "HASH"},    {9, "SIG"},     {10, "NONCE"}, {11, "N"},    {12, "D"},
     {13, "VID"},  {14, "ATTR"},   {20, "NAT-D"},  {21, "NAT-OA"}, {130, "NAT-D"}, {131, "NAT-OA"},
     {132, "FRAG"}, {33, "SA"},    {34, "KE"},     {35, "IDi"},   {36, "IDr"},  {37, "CERT"},
@@ -557,6 +557,25 @@ constexpr value_name_table eap_type_names[] = {
     {25, "PEAP"},     {26, "EAP-MSCHAPv2"}, {43, "EAP-FAST"}, {50, "EAP-AKA'"}, {0, nullptr},
 };
 
+// The names of a value_name_table for the values Base .. Base + Count - 1
+// as an array, for the look-ups every message makes (payload types,
+// notification types).
+template <uint32_t Base, uint32_t Count>
+struct dense_names {
+    const char *names[Count] = {};
+    constexpr explicit dense_names(const value_name_table *t)
+    {
+        for (; t->name != nullptr; ++t)
+            if (t->value >= Base && t->value - Base < Count && names[t->value - Base] == nullptr)
+                names[t->value - Base] = t->name;
+    }
+    const char *operator()(uint32_t v) const { return v - Base < Count ? names[v - Base] : nullptr; }
+};
+
+constexpr dense_names<0, 133> payload_short_dense(payload_short_names);
+constexpr dense_names<0, 48> v2_error_dense(v2_notify_names);
+constexpr dense_names<16384, 64> v2_status_dense(v2_notify_names);
+
 // Vendor ids that implementations send, by their leading bytes.
 struct vendor_id {
     const char *name;
@@ -656,11 +675,23 @@ void print_hex(dissect_context *ctx, const uint8_t *p, unsigned n)
         PRINT("%02x", get_u8(p + i));
 }
 
-// An SPI copied out of the header.
-void print_spi_copy(dissect_context *ctx, const uint8_t (&spi)[8])
+// The two SPIs copied out of the header, "i/r" in hex, in one piece.
+void print_spi_pair(dissect_context *ctx, const uint8_t (&spii)[8], const uint8_t (&spir)[8])
 {
-    for (uint8_t b : spi)
-        PRINT("%02x", b);
+    static const char hex[] = "0123456789abcdef";
+    char text[8 * 2 * 2 + 2];
+    char *o = text;
+    for (uint8_t b : spii) {
+        *o++ = hex[b >> 4];
+        *o++ = hex[b & 15];
+    }
+    *o++ = '/';
+    for (uint8_t b : spir) {
+        *o++ = hex[b >> 4];
+        *o++ = hex[b & 15];
+    }
+    *o = '\0';
+    PRINT("%s", text);
 }
 
 // "N bytes", with the bytes dumped under the line at -vv.
@@ -1402,14 +1433,21 @@ void print_payload_body(dissect_context *ctx, cursor &b, unsigned type, ike_mess
 
 // The summary's name of a payload: the short name, with the type of a
 // notification.
-void print_payload_name(dissect_context *ctx, cursor b, unsigned type, const ike_message &m)
+void print_payload_name(dissect_context *ctx, const cursor &b, unsigned type, const ike_message &m)
 {
-    PRINT("%s", value_name(payload_short_names, "Unknown (%u)", type));
+    const char *name = payload_short_dense(type);
+    if (name == nullptr)
+        name = value_name(payload_short_names, "Unknown (%u)", type);
     unsigned at = type == 11 ? 6 : type == 41 ? 2 : 0;
-    if (at != 0 && b.has(at + 2)) {
-        unsigned n = b.peek_be16(at);
-        PRINT("(%s)", value_name(m.major == 1 ? v1_notify_names : v2_notify_names, "%u", n));
+    if (at == 0 || !b.has(at + 2)) {
+        PRINT("%s", name);
+        return;
     }
+    unsigned n = b.peek_be16(at);
+    const char *notify = m.major == 2 ? (n < 16384 ? v2_error_dense(n) : v2_status_dense(n)) : nullptr;
+    if (notify == nullptr)
+        notify = value_name(m.major == 1 ? v1_notify_names : v2_notify_names, "%u", n);
+    PRINT("%s(%s)", name, notify);
 }
 
 // Prints the chain of payloads starting with type `next`; true when the
@@ -1513,9 +1551,7 @@ void print_isakmp(dissect_context *ctx, const uint8_t *p, unsigned length, const
         PRINT(" [%s%s%s]", (flags & 0x01) ? "E" : "", (flags & 0x02) ? "C" : "", (flags & 0x04) ? "A" : "");
     }
     PRINT(", %s ", m.major == 2 ? "spi" : "cookie");
-    print_spi_copy(ctx, m.spii);
-    PRINT("/");
-    print_spi_copy(ctx, m.spir);
+    print_spi_pair(ctx, m.spii, m.spir);
     if (m.major == 2)
         PRINT(", msgid %u", m.msgid);
     else
