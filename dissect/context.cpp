@@ -1,10 +1,8 @@
-// The context defaults, the output functions, the link-printer table and the
-// per-packet print handler.
+// The context defaults, the output functions and the printing of one
+// packet record.
 #include "dissect/dissect.h"
 #include "dissect/compose.h"
 #include "dissect/digits.h"
-
-#include "printers/printers.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -711,19 +709,12 @@ void checked_print_order()
 // ---------------------------------------------------------------------------
 // The print handler.
 
-uint32_t packet_counter;
-volatile sig_atomic_t handler_depth;
-volatile sig_atomic_t stats_requested;
-
-void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
+void print_packet_record(const print_binding *binding, const pcap_pkthdr *h, const u_char *bytes, uint32_t number)
 {
-    auto *binding = reinterpret_cast<print_binding *>(user);
     dissect_context *ctx = binding->ctx;
 
-    ++packet_counter;
-    handler_depth = handler_depth + 1;
     if (ctx->number_packets)
-        PRINT("%5u  ", packet_counter);
+        PRINT("%5u  ", number);
     print_timestamp(ctx, h);
 
 #ifdef PACSIFT_CHECKED
@@ -766,8 +757,4 @@ void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
     ctx->snapend = nullptr;
     checked_context = nullptr;
 #endif
-
-    handler_depth = handler_depth - 1;
-    if (stats_requested != 0)
-        report_capture_stats(0);
 }

@@ -211,17 +211,16 @@ struct print_binding {
     int link_type = -1;     // set by select_link_printer
 };
 
-// Process-wide driver counters shared with the print handler.
-extern uint32_t packet_counter;
-extern volatile sig_atomic_t handler_depth;
-extern volatile sig_atomic_t stats_requested;
-void report_capture_stats(int verbose_form);
 
 link_printer_fn lookup_link_printer(int type);
 // The rows of the link-printer table (for listings and fuzzers).
 const link_printer *link_printer_rows(size_t *count);
 void select_link_printer(print_binding *binding, int type);
-void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes);
+// Prints one packet: its number (with -#), its time stamp, the link
+// printer's text, the -x, -X or -A dump and the end of the line.  The
+// driver's packet handler (print_one_packet) counts the packet first.
+void print_packet_record(const print_binding *binding, const pcap_pkthdr *h, const u_char *bytes,
+                         uint32_t number);
 
 // Fills ctx with the start-up defaults (output functions included).
 void init_dissect_context(dissect_context *ctx);

@@ -509,6 +509,20 @@ bool open_next_file(dissect_context *ctx, driver_options *opts, const char *filt
 
 } // namespace
 
+uint32_t packet_counter;
+volatile sig_atomic_t handler_depth;
+volatile sig_atomic_t stats_requested;
+
+void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes)
+{
+    ++packet_counter;
+    handler_depth = handler_depth + 1;
+    print_packet_record(reinterpret_cast<const print_binding *>(user), h, bytes, packet_counter);
+    handler_depth = handler_depth - 1;
+    if (stats_requested != 0)
+        report_capture_stats(0);
+}
+
 void report_capture_stats(int verbose_form)
 {
     int saved = errno;

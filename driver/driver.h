@@ -4,6 +4,7 @@
 
 #include "dissect/dissect.h"
 
+#include <csignal>
 #include <cstdint>
 
 // The driver's own run settings (the display options live in the context).
@@ -28,6 +29,18 @@ extern bool rfmon_supported;
 extern int32_t first_link_type;
 extern uint32_t local_net;
 extern uint32_t local_mask;
+
+// Process-wide counters shared with the packet handlers: packets handled,
+// handlers running (a statistics request is answered when none is), and
+// the statistics requests not yet answered.
+extern uint32_t packet_counter;
+extern volatile sig_atomic_t handler_depth;
+extern volatile sig_atomic_t stats_requested;
+void report_capture_stats(int verbose_form);
+
+// The pcap handler that prints a packet (user is a print_binding): counts
+// it, prints it, then answers a statistics request that came meanwhile.
+void print_one_packet(u_char *user, const pcap_pkthdr *h, const u_char *bytes);
 
 // Runs the whole program; returns the exit status.
 int pacsift_main(int argc, char **argv);

@@ -13,6 +13,7 @@
 // headers) with TCP or UDP.  Anything else is printed without hints.
 #include "driver/prefetch.h"
 
+#include "driver/driver.h"
 #include "names/names.h"
 #include "printers/printers.h"
 

@@ -6,6 +6,8 @@
 // when -G is given, followed by the file number zero-padded to the -W digits.
 #include "driver/savefile.h"
 
+#include "driver/driver.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 

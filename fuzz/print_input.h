@@ -11,6 +11,7 @@
 #pragma once
 
 #include "dissect/dissect.h"
+#include "driver/driver.h"
 #include "names/names.h"
 #include "printers/printers.h"
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "dissect/dissect.h"
+#include "driver/driver.h"
 
 #include <cstdint>
 #include <string>

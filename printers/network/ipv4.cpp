@@ -12,6 +12,7 @@
 #include "checksum/checksum.h"
 #include "crypto/esp.h"
 #include "dissect/compose.h"
+#include "dissect/table_index.h"
 #include "names/names.h"
 #include "printers/network/igmp.h"
 #include "printers/other/ah_ipcomp.h"
@@ -528,15 +529,10 @@ constexpr ip_protocol_row ip_protocol_rows[] = {
     {132, ip_sctp},
 };
 
-constexpr std::array<ip_protocol_printer, 256> build_protocol_index()
-{
-    std::array<ip_protocol_printer, 256> index{};
-    for (const ip_protocol_row &row : ip_protocol_rows)
-        index[row.protocol] = row.printer;
-    return index;
-}
-
-constexpr std::array<ip_protocol_printer, 256> ip_protocol_index = build_protocol_index();
+constexpr std::array<ip_protocol_printer, 256> ip_protocol_index = first_row_index<ip_protocol_printer, 256>(
+    ip_protocol_rows, ip_protocol_printer(nullptr),
+    [](const ip_protocol_row &row, auto add) { add(row.protocol); },
+    [](size_t r) { return ip_protocol_rows[r].printer; });
 
 } // namespace
 

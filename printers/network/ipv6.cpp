@@ -14,6 +14,7 @@
 #include "crypto/esp.h"
 #include "dissect/compose.h"
 #include "dissect/cursor.h"
+#include "dissect/table_index.h"
 #include "names/names.h"
 #include "printers/other/ah_ipcomp.h"
 #include "printers/other/gre.h"
@@ -275,15 +276,10 @@ constexpr ipv6_next_row ipv6_next_rows[] = {
     {47, v6_gre},
 };
 
-constexpr std::array<ipv6_next_printer, 256> build_next_index()
-{
-    std::array<ipv6_next_printer, 256> index{};
-    for (const ipv6_next_row &row : ipv6_next_rows)
-        index[row.next_header] = row.printer;
-    return index;
-}
-
-constexpr std::array<ipv6_next_printer, 256> ipv6_next_index = build_next_index();
+constexpr std::array<ipv6_next_printer, 256> ipv6_next_index = first_row_index<ipv6_next_printer, 256>(
+    ipv6_next_rows, ipv6_next_printer(nullptr),
+    [](const ipv6_next_row &row, auto add) { add(row.next_header); },
+    [](size_t r) { return ipv6_next_rows[r].printer; });
 
 // Hop-by-hop and destination options share their layout.
 int print_option_header(dissect_context *ctx, const uint8_t *p, const char *name)

@@ -16,6 +16,7 @@
 #include "dissect/compose.h"
 #include "dissect/keyed_hash.h"
 #include "crypto/signature.h"
+#include "dissect/table_index.h"
 #include "names/names.h"
 #include "printers/application/bgp.h"
 #include "printers/application/ldp.h"
@@ -358,30 +359,22 @@ void print_nfs_over_tcp(dissect_context *ctx, const uint8_t *payload, unsigned l
     }
 }
 
-// For each port, 1 + the first row that names it (0: none), made when
-// compiling; the first row naming either port of a segment is its row.
-struct handoff_index {
-    uint8_t first_row[65536];
-};
-
-constexpr handoff_index make_handoff_index()
-{
-    handoff_index index{};
-    static_assert(std::size(tcp_port_handoffs) < 255);
-    for (size_t i = std::size(tcp_port_handoffs); i-- > 0;) {
-        index.first_row[tcp_port_handoffs[i].port] = uint8_t(i + 1);
-        if (tcp_port_handoffs[i].other_port != 0)
-            index.first_row[tcp_port_handoffs[i].other_port] = uint8_t(i + 1);
-    }
-    return index;
-}
-
-constexpr handoff_index tcp_handoff_index = make_handoff_index();
+// For each port, 1 + the first row that names it (0: none); the first row
+// naming either port of a segment is its row.
+static_assert(std::size(tcp_port_handoffs) < 255);
+constexpr std::array<uint8_t, 65536> tcp_handoff_index = first_row_index<uint8_t, 65536>(
+    tcp_port_handoffs, uint8_t(0),
+    [](const tcp_port_handoff &row, auto add) {
+        add(row.port);
+        if (row.other_port != 0)
+            add(row.other_port);
+    },
+    [](size_t r) { return uint8_t(r + 1); });
 
 void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned length, uint16_t sport,
                       uint16_t dport, const uint8_t *ip_header)
 {
-    unsigned a = tcp_handoff_index.first_row[sport], b = tcp_handoff_index.first_row[dport];
+    unsigned a = tcp_handoff_index[sport], b = tcp_handoff_index[dport];
     unsigned first = a == 0 ? b : b == 0 ? a : a < b ? a : b;
     if (first != 0) {
         const tcp_port_handoff &row = tcp_port_handoffs[first - 1];

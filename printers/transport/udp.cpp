@@ -14,6 +14,7 @@
 
 #include "checksum/checksum.h"
 #include "dissect/compose.h"
+#include "dissect/table_index.h"
 #include "names/names.h"
 #include "printers/application/bootp.h"
 #include "printers/application/dhcp6.h"
@@ -306,43 +307,37 @@ constexpr unsigned port_row_count = unsigned(sizeof udp_port_rows / sizeof udp_p
 constexpr uint8_t no_port_row = 0xff;
 static_assert(port_row_count < no_port_row);
 
+// The ports a row names when its match is one of those asked for.
+template <bool destination>
+constexpr auto row_ports = [](const udp_port_row &row, auto add) {
+    if ((row.match == MATCH_DESTINATION) != destination)
+        return;
+    if (row.match == MATCH_EITHER_RANGE) {
+        for (unsigned port = row.ports[0]; port <= row.ports[1]; ++port)
+            add(port);
+        return;
+    }
+    for (uint16_t port : row.ports)
+        if (port != 0)
+            add(port);
+};
+constexpr auto row_number = [](size_t r) { return uint8_t(r); };
+
 // For every port the first row it matches as either port, and the first
 // row it matches as the destination; the search is the smallest of the
 // three candidates of a datagram.
-struct port_index {
-    std::array<uint8_t, 65536> either;
-    std::array<uint8_t, 65536> destination;
-};
-
-constexpr port_index build_port_index()
-{
-    port_index index{};
-    index.either.fill(no_port_row);
-    index.destination.fill(no_port_row);
-    for (unsigned r = port_row_count; r-- > 0;) {
-        const udp_port_row &row = udp_port_rows[r];
-        auto &table = row.match == MATCH_DESTINATION ? index.destination : index.either;
-        if (row.match == MATCH_EITHER_RANGE) {
-            for (unsigned port = row.ports[0]; port <= row.ports[1]; ++port)
-                table[port] = uint8_t(r);
-            continue;
-        }
-        for (uint16_t port : row.ports)
-            if (port != 0)
-                table[port] = uint8_t(r);
-    }
-    return index;
-}
-
-constexpr port_index udp_port_index = build_port_index();
+constexpr std::array<uint8_t, 65536> udp_either_index =
+    first_row_index<uint8_t, 65536>(udp_port_rows, no_port_row, row_ports<false>, row_number);
+constexpr std::array<uint8_t, 65536> udp_destination_index =
+    first_row_index<uint8_t, 65536>(udp_port_rows, no_port_row, row_ports<true>, row_number);
 
 unsigned first_port_row(uint16_t sport, uint16_t dport)
 {
-    unsigned r = udp_port_index.either[sport];
-    if (udp_port_index.either[dport] < r)
-        r = udp_port_index.either[dport];
-    if (udp_port_index.destination[dport] < r)
-        r = udp_port_index.destination[dport];
+    unsigned r = udp_either_index[sport];
+    if (udp_either_index[dport] < r)
+        r = udp_either_index[dport];
+    if (udp_destination_index[dport] < r)
+        r = udp_destination_index[dport];
     return r;
 }
 
