@@ -92,7 +92,7 @@ const std::string hello_text =
 TEST(Ldp, PduHeaders)
 {
     bytes p = pdu(hello, 5);
-    EXPECT_EQ(show(p, "-n"), "LDP, Label-Space-ID: 10.0.0.1:5, pdu-length: 38");
+    EXPECT_EQ(show(p, "-n"), ": LDP, Label-Space-ID: 10.0.0.1:5, pdu-length: 38");
     EXPECT_EQ(show(p), pdu_line(p, 5) + hello_text);
     // two PDUs in one segment; a short tail after the last is ignored
     EXPECT_EQ(show(cat({p, p, from_hex("0001 0002")})), pdu_line(p, 5) + hello_text + pdu_line(p, 5) + hello_text);
@@ -107,11 +107,11 @@ TEST(Ldp, PduHeaders)
     bytes v2 = p;
     v2[1] = 2;
     EXPECT_EQ(show(v2), "\n\tLDP version 2 packet not supported");
-    EXPECT_EQ(show(v2, "-n"), "LDP version 2 packet not supported");
+    EXPECT_EQ(show(v2, "-n"), ": LDP version 2 packet not supported");
     bytes tiny = p;
     tiny[2] = 0, tiny[3] = 5;
     EXPECT_EQ(show(tiny), "\n\tLDP, pdu-length: 5 (too short, < 6)");
-    EXPECT_EQ(show(tiny, "-n"), "LDP, pdu-length: 5 (too short, < 6)");
+    EXPECT_EQ(show(tiny, "-n"), ": LDP, pdu-length: 5 (too short, < 6)");
     // a header that is not all captured
     EXPECT_EQ(show(p, "-v -n", 9), "\n\t\t packet exceeded snapshot");
     // over UDP

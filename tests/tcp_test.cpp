@@ -431,6 +431,25 @@ TEST(TcpPrint, PortHandOff)
     const char *rtsp = "OPTIONS * RTSP/1.0\r\n";
     bytes options(rtsp, rtsp + 20);
     bytes nfs_reply = from_hex("80000028 00000007 00000001");
+    // Two LDP Keepalive PDUs from LSR 10.0.0.1 (18 bytes each), the first
+    // alone, and a PDU whose header the capture cuts.
+    bytes ldp_keepalive = from_hex("0001000e0a00000100000201000400000007");
+    bytes ldp_two = ldp_keepalive;
+    put_bytes(ldp_two, from_hex("0001000e0a00000100000201000400000008"));
+    bytes telnet = from_hex("fffb01 fffd03");
+    bytes bgp_keepalive(16, 0xff);
+    put_bytes(bgp_keepalive, from_hex("0013 04"));
+    // PPTP Start-Control-Connection-Request, cut after the message type.
+    bytes pptp = from_hex("009c 0001 1a2b3c4d 0001 0000");
+    bytes nbt_message = from_hex("00 00 0004 ff534d42");
+    bytes smb_direct = from_hex("00 000004 ff534d42");
+    const char *beep_text = "MSG 0 1 . 0 0\r\n";
+    bytes beep(beep_text, beep_text + 15);
+    bytes msdp_keepalive = from_hex("04 0003");
+    bytes rpki_reset = from_hex("01 02 0000 00000008");
+    bytes tls_alert = from_hex("15 0303 0002 0100");
+    const char *user = "USER anonymous\r\n";
+    bytes ftp(user, user + 16);
     const struct {
         const char *name;
         bytes frame;
@@ -453,6 +472,24 @@ TEST(TcpPrint, PortHandOff)
         {"-T zmtp1", seg(40000, 80, get), "-n -T zmtp1",
          "length 16: ZMTP/1.0\n\t frame flags+body  (8-bit) length 71 (15 captured), flags 0x45 [|zmtp1]"},
         {"other -T type", seg(40000, 80, get), "-n -T rtp", "length 16"},
+        // Each row's text against the length: ": " where the printer goes on
+        // with the line, nothing where it prints nothing or starts a line.
+        {"telnet", seg(23, 40000, telnet), "-n", "length 6 [telnet WILL ECHO, DO SUPPRESS GO AHEAD]"},
+        {"bgp", seg(40000, 179, bgp_keepalive), "-n", "length 19: BGP"},
+        {"pptp", seg(40000, 1723, pptp), "-n", "length 12: pptp CTRL_MSGTYPE=SCCRQ [|pptp]"},
+        {"netbios session", seg(40000, 139, nbt_message), "-n", "length 8 NBT Session Packet: Session Message"},
+        {"smb over tcp", seg(40000, 445, smb_direct), "-n", "length 8 [|SMB]"},
+        {"beep", seg(40000, 10288, beep), "-n",
+         "length 15: BEEP MSG\n\t0x0000:  4d53 4720 3020 3120 2e20 3020 300d 0a    MSG.0.1...0.0.."},
+        {"ftp", seg(40000, 21, ftp), "-n", "length 16: FTP: USER anonymous"},
+        {"msdp", seg(40000, 639, msdp_keepalive), "-n", "length 3: MSDP type 4, length 3"},
+        {"rpki-rtr", seg(40000, 323, rpki_reset), "-n", "length 8: RPKI-RTR version 1, pdu type 2, length 8"},
+        {"ldp", seg(40000, 646, ldp_two), "-n", "length 36: LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 14"},
+        {"ldp at -v", seg(40000, 646, ldp_two), "-n -v",
+         "length 36\n\tLDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 14"
+         "\n\t  Keepalive Message (0x0201), length: 4, Message ID: 0x00000007, Flags: [ignore if unknown]"},
+        {"ldp keepalive alone, below the PDU minimum", seg(40000, 646, ldp_keepalive), "-n", "win 100, length 18"},
+        {"tls", seg(443, 40000, tls_alert), "-n", "length 7: TLSv1.2 Alert warning close_notify"},
     };
     for (const auto &c : cases) {
         std::string out = print_packet(DLT_EN10MB, c.frame, c.options);

@@ -438,3 +438,14 @@ void print_ldp(dissect_context *ctx, const uint8_t *p, unsigned length)
     if (snapshot)
         PRINT("\n\t\t packet exceeded snapshot");
 }
+
+void print_ldp_over_tcp(dissect_context *ctx, const uint8_t *p, unsigned length)
+{
+    // Over TCP the PDUs follow ", length N".  Without -v the first PDU line
+    // continues that line and ": " sets it off; with -v every PDU starts a
+    // line of its own, and a payload too short for a PDU, or whose first
+    // header is cut, prints nothing on it.
+    if (ctx->verbose == 0 && length >= ldp_min_payload && bytes_available(ctx, p, ldp_pdu_header_length))
+        print_literal(ctx, ": ");
+    print_ldp(ctx, p, length);
+}

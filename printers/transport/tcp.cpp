@@ -322,7 +322,7 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {53, 5353, HANDOFF_DNS, nullptr, nullptr},
     {639, 0, HANDOFF_PAYLOAD, print_msdp, nullptr},
     {323, 0, HANDOFF_PAYLOAD, print_rpki_rtr, nullptr},
-    {646, 0, HANDOFF_PAYLOAD, print_ldp, nullptr},
+    {646, 0, HANDOFF_PAYLOAD, print_ldp_over_tcp, nullptr},
     {2049, 0, HANDOFF_NFS, nullptr, nullptr},
     // TLS: HTTPS, SMTPS, NNTPS, LDAPS, DNS over TLS, FTPS, TELNETS, IMAPS,
     // IRCS, POP3S, SIP over TLS and the alternative HTTPS port.
