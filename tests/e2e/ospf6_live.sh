@@ -60,11 +60,15 @@ for side in a b; do
 done
 
 # The adjacency is full once both routers' Router LSAs describe the
-# transit link; that takes a few seconds with these timers.
+# transit link; that takes a few seconds with these timers.  The transit
+# link's Network LSA and its Intra-Area-Prefix LSA follow the adjacency
+# and may come after the first look at the capture finds it full.
 for _ in $(seq 100); do
     "$PACSIFT" -r "$work/ospf6.pcap" -n -v 2>/dev/null >"$work/out.txt"
     grep -q "Transit Network (2), metric 10: .*Neighbor Router-ID 10.0.0.2" "$work/out.txt" &&
-        grep -q "LS-Ack" "$work/out.txt" && grep -q "Inter-Area-Prefix" "$work/out.txt" && break
+        grep -q "LS-Ack" "$work/out.txt" && grep -q "Inter-Area-Prefix" "$work/out.txt" &&
+        grep -q "Attached Router 10.0.0" "$work/out.txt" &&
+        grep -q "Prefix 2001:db8:12::/64, Options \[none\], Metric 10" "$work/out.txt" && break
     sleep 0.1
 done
 kill -INT "$capture_pid"
