@@ -168,3 +168,37 @@ TEST(MsNlb, Heartbeat)
         {"cut", heartbeat, "-n", " [|ms nlb]", 14 + 15},
     });
 }
+
+// DECnet Phase IV routing layer frames of node 1.10 (AA-00-04-00-0A-04):
+// router and endnode hellos, a level 1 routing message and a long-format
+// data packet behind two pad bytes.
+TEST(Decnet, RoutingLayer)
+{
+    const bytes router_hello = padded("ab0000030000aa0004000a04600322000b020000aa0004000a0402da0540000f00000f000000000000"
+                                      "0007aa0004000b04c0");
+    const bytes endnode_hello = padded("ab0000040000aa0004000a04600322000d020000aa000400140403da050000000000000000"
+                                       "00aa0004000a040f000002aaaa");
+    const bytes routing = padded("ab0000030000aa0004000a0460031200070a040004000000ff7f04040808ff7f3412");
+    const bytes data = padded("aa0004000b04aa0004000a0460031d008200260000aa0004000b040000aa0004000a0400010000080003010a00");
+    const std::string hello_verbose = "DECnet, Router hello, src 1.10, level 1 router, priority 64, length 34"
+                                      "\n\tversion 2.0.0, block size 1498, hello timer 15s"
+                                      "\n\trouter 1.11, priority 64, known 2-way";
+    run_cases({
+        {"router hello", router_hello, "-n", "DECnet, Router hello, src 1.10, level 1 router, priority 64, length 34"},
+        {"router hello -v", router_hello, "-v -n", hello_verbose},
+        {"endnode hello -v", endnode_hello, "-v -n",
+         "DECnet, Endnode hello, src 1.20, endnode, length 34"
+         "\n\tversion 2.0.0, block size 1498, neighbor 1.10, hello timer 15s"},
+        {"level 1 routing -v", routing, "-v -n",
+         "DECnet, Level 1 routing, src 1.10, length 18\n\tnodes 0-3: 1:1/4 2:2/8\n\tchecksum 0x1234"},
+        {"long data -vv", data, "-vv -n",
+         "DECnet, data, 1.10 > 1.11, visits 1, intra-Ethernet, length 29"
+         "\n\tNSP message, length 6\n\t  0x0000:  0800 0301 0a00"},
+        {"length past the frame", padded("ab0000030000aa0004000a046003 ff00 07"), "-n",
+         "DECnet, length 46 [bad length 255]"},
+    });
+    std::vector<std::string> texts = print_every_cut(DLT_EN10MB, router_hello, "-v -n", 14);
+    for (unsigned i = 0; i < 2 + 34; ++i)
+        EXPECT_TRUE(texts[i].ends_with(" [|decnet]")) << 14 + i << ": " << texts[i];
+    EXPECT_EQ(texts.back(), hello_verbose);
+}
