@@ -253,6 +253,12 @@ void run_cases(const std::vector<print_case> &cases, const std::string &mark)
         EXPECT_EQ(text_after(print_packet(c.dlt, c.frame, c.options, c.caplen), mark), c.expected) << c.name;
 }
 
+void run_message_cases(const std::vector<message_case> &cases, message_show show, const std::string &prefix)
+{
+    for (const message_case &c : cases)
+        EXPECT_EQ(show(c.msg, c.options, c.caplen), prefix + c.expected) << c.name;
+}
+
 std::vector<std::string> print_every_cut(int dlt, const bytes &frame, const char *options, unsigned from)
 {
     std::vector<std::string> texts;

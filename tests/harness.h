@@ -87,6 +87,22 @@ inline bool has_truncation_mark(const std::string &text)
            text.find("[bad length") != std::string::npos;
 }
 
+// A message printed through a test file's own framing: show(msg, options,
+// caplen) builds the frame around msg, prints it and returns the text a row
+// is compared with; caplen counts from the start of the message.
+struct message_case {
+    const char *name;
+    bytes msg;
+    const char *options;
+    unsigned caplen;
+    std::string expected;
+};
+using message_show = std::string (*)(const bytes &msg, const char *options, unsigned caplen);
+
+// Prints each row through show and compares the text with prefix followed
+// by the row's expected text.
+void run_message_cases(const std::vector<message_case> &cases, message_show show, const std::string &prefix = "");
+
 // Prints the frame cut at every captured length from `from` to its full
 // size; element i is the text at caplen from + i.  In the checked build a
 // read past any cut aborts, so the sweep finds a missing bounds test.

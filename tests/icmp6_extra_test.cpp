@@ -82,18 +82,9 @@ std::string show(const bytes &msg, const char *options, unsigned caplen = all)
     return "unexpected prefix: " + text;
 }
 
-struct extra_case {
-    const char *name;
-    bytes msg;
-    const char *options;
-    unsigned caplen;
-    std::string expected;
-};
-
-void run_cases(const std::vector<extra_case> &cases)
+void run_cases(const std::vector<message_case> &cases)
 {
-    for (const extra_case &c : cases)
-        EXPECT_EQ(show(c.msg, c.options, c.caplen), c.expected) << c.name;
+    run_message_cases(cases, show);
 }
 
 // MLDv2 query body after the max response code word: group, S/QRV,

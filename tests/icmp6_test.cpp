@@ -89,20 +89,12 @@ bytes be32(uint32_t v)
     return b;
 }
 
-struct icmp6_case {
-    const char *name;
-    bytes msg;
-    const char *options;
-    unsigned caplen;
-    std::string expected; // after the IPv6 line's addresses
-};
-
 const unsigned all = ~0u;
 
-void run_cases(const std::vector<icmp6_case> &cases)
+// Each row's text after the IPv6 line's addresses.
+void run_cases(const std::vector<message_case> &cases)
 {
-    for (const icmp6_case &c : cases)
-        EXPECT_EQ(show(c.msg, c.options, c.caplen), "IP6 fe80::1 > fe80::2: " + c.expected) << c.name;
+    run_message_cases(cases, show, "IP6 fe80::1 > fe80::2: ");
 }
 
 // The -v text before the ICMPv6 text of a message of n bytes.
@@ -135,7 +127,6 @@ std::string dump(const char *indent, const bytes &b)
 }
 
 } // namespace
-
 
 TEST(Icmp6, ErrorMessages)
 {

@@ -77,18 +77,11 @@ std::string verbose_ip(size_t n, const char *flags = "DF")
            std::to_string(20 + n) + ")\n    10.0.0.1 > 10.0.0.2: ";
 }
 
-struct icmp_case {
-    const char *name;
-    bytes msg;
-    const char *options;
-    unsigned caplen;
-    std::string expected; // after "IP 10.0.0.1 > 10.0.0.2: "
-};
-
-void run_cases(const std::vector<icmp_case> &cases)
+// Each row's text after "IP 10.0.0.1 > 10.0.0.2: ".
+void run_cases(const std::vector<message_case> &cases)
 {
-    for (const icmp_case &c : cases)
-        EXPECT_EQ(show(c.msg, c.options, c.caplen), "IP 10.0.0.1 > 10.0.0.2: " + c.expected) << c.name;
+    auto framed = [](const bytes &msg, const char *options, unsigned caplen) { return show(msg, options, caplen); };
+    run_message_cases(cases, framed, "IP 10.0.0.1 > 10.0.0.2: ");
 }
 
 const unsigned all = ~0u;

@@ -89,18 +89,9 @@ std::string show(const bytes &msg, const char *options, unsigned caplen = all)
     return at == std::string::npos ? "<no IP line> " + text : text.substr(at + mark.size());
 }
 
-struct igmp_case {
-    const char *name;
-    bytes msg;
-    const char *options;
-    unsigned caplen;
-    std::string expected;
-};
-
-void run_cases(const std::vector<igmp_case> &cases)
+void run_cases(const std::vector<message_case> &cases)
 {
-    for (const igmp_case &c : cases)
-        EXPECT_EQ(show(c.msg, c.options, c.caplen), c.expected) << c.name;
+    run_message_cases(cases, show);
 }
 
 const bytes src1 = {10, 1, 1, 1};

@@ -58,18 +58,9 @@ std::string show(const bytes &msg, const char *options, unsigned caplen = all)
     return rest.compare(0, sum.size(), sum) == 0 ? rest.substr(sum.size()) : rest;
 }
 
-struct rip_case {
-    const char *name;
-    bytes msg;
-    const char *options;
-    unsigned caplen;
-    std::string expected;
-};
-
-void run_cases(const std::vector<rip_case> &cases)
+void run_cases(const std::vector<message_case> &cases)
 {
-    for (const rip_case &c : cases)
-        EXPECT_EQ(show(c.msg, c.options, c.caplen), c.expected) << c.name;
+    run_message_cases(cases, show);
 }
 
 const bytes net10 = route(2, 0x0a000000, 0xff000000, 0, 1);
