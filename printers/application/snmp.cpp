@@ -632,10 +632,40 @@ constexpr auto dotted_small_table = make_dotted_small();
 }
 
 // The identifier's text is composed and printed in one run.
+// With -n and the identifier captured whole: every component numeric,
+// each after a dot, the first octet's two (40 * first + second) included.
+void print_numeric_oid(dissect_context *ctx, const uint8_t *p, uint32_t length)
+{
+    composer c(ctx);
+    mib_list none = mib_none;
+    uint32_t value = 0;
+    bool first = true;
+    for (uint32_t i = 0; i < length; ++i) {
+        const uint8_t octet = get_u8(p + i);
+        value = value << 7 | (octet & 0x7f);
+        if (octet & 0x80)
+            continue;
+        if (first) {
+            uint32_t top = value / 40;
+            if (top > 2)
+                top = 2;
+            compose_oid_component(c, &none, top, 0);
+            value -= 40 * top;
+            first = false;
+        }
+        compose_oid_component(c, &none, value, 0);
+        value = 0;
+    }
+}
+
 int print_oid(dissect_context *ctx, const ber_element *elem)
 {
     const uint8_t *p = elem->raw;
     uint32_t left = elem->length;
+    if (ctx->numeric && bytes_available(ctx, p, left)) {
+        print_numeric_oid(ctx, p, left);
+        return 0;
+    }
     // The walk starts nowhere, so with -n no name is ever found.
     mib_list walk = mib_none;
     int counter = -1;
