@@ -741,43 +741,45 @@ void dump_with_protocol_field(dissect_context *ctx, const uint8_t *p, const char
     print_unknown_data(ctx, p - before, indent, n - (2 - before));
 }
 
-#define CTRL_NEED(ptr, n)                                                                                     \
-    do {                                                                                                      \
-        if (!bytes_available(ctx, (ptr), (n))) {                                                              \
-            PRINT("[|%s]", name);                                                                             \
-            return;                                                                                           \
-        }                                                                                                     \
-    } while (0)
-
 void print_ppp_control_packet(dissect_context *ctx, unsigned protocol, const uint8_t *p, unsigned length)
 {
     char name[48];
     bounded_copy(name, value_name(ppp_protocol_names, "unknown ctrl-proto (0x%04x)", protocol), sizeof name);
     PRINT("%s, ", name);
-    if (length <= 3 || !bytes_available(ctx, p, 2)) {
+    // The fields are read as far as they were captured; the options are
+    // walked up to the encoded length.
+    cursor c = make_capture_cursor(ctx, p);
+    uint8_t code = c.u8();
+    uint8_t id = c.u8();
+    if (length <= 3 || !c.ok()) {
         PRINT("[|%s]", name);
         return;
     }
-    uint8_t code = get_u8(p);
-    PRINT("%s (0x%02x), id %u, length %u", value_name(ppp_control_code_names, "Unknown Opcode", code), code,
-          get_u8(p + 1), length + 2);
+    PRINT("%s (0x%02x), id %u, length %u", value_name(ppp_control_code_names, "Unknown Opcode", code), code, id,
+          length + 2);
     if (!ctx->verbose || length == 4)
         return;
-    CTRL_NEED(p + 2, 2);
-    unsigned encoded = get_be16(p + 2);
+    unsigned encoded = c.be16();
+    if (print_truncated(ctx, c, name, marker_tight))
+        return;
     PRINT("\n\tencoded length %u (=Option(s) length %u)", encoded, encoded - 4);
     if (ctx->verbose > 1)
         dump_with_protocol_field(ctx, p, "\n\t", 6);
 
     switch (code) {
-    case 0: // vendor extension
+    case 0: { // vendor extension
         if (length < 11)
             return;
-        CTRL_NEED(p + 4, 4);
-        PRINT("\n\t  Magic-Num 0x%08x", get_be32(p + 4));
-        CTRL_NEED(p + 8, 3);
-        PRINT(" Vendor: %s (%u)", value_name(oui_names, "Unknown", get_be24(p + 8)), get_be24(p + 8));
+        uint32_t magic = c.be32();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT("\n\t  Magic-Num 0x%08x", magic);
+        uint32_t oui = c.be24();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT(" Vendor: %s (%u)", value_name(oui_names, "Unknown", oui), oui);
         break;
+    }
     case 1:
     case 2:
     case 3:
@@ -785,7 +787,7 @@ void print_ppp_control_packet(dissect_context *ctx, unsigned protocol, const uin
         option_printer printer = control_option_printer(protocol);
         if (printer == nullptr)
             return;
-        const uint8_t *opt = p + 4;
+        const uint8_t *opt = c.pos();
         int left = int(encoded) - 4;
         while (left > 0) {
             int used = printer(ctx, opt, int(encoded));
@@ -800,57 +802,70 @@ void print_ppp_control_packet(dissect_context *ctx, unsigned protocol, const uin
     case 6:
     case 7:
         break;
-    case 8: // protocol reject
+    case 8: { // protocol reject
         if (length == 5)
             return;
-        CTRL_NEED(p + 4, 2);
-        PRINT("\n\t  Rejected %s Protocol (0x%04x)", value_name(ppp_protocol_names, "unknown", get_be16(p + 4)),
-              get_be16(p + 4));
+        uint16_t rejected = c.be16();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT("\n\t  Rejected %s Protocol (0x%04x)", value_name(ppp_protocol_names, "unknown", rejected), rejected);
         if (encoded > 6) {
             PRINT("\n\t  Rejected Packet");
-            print_unknown_data(ctx, p + 6, "\n\t    ", int(encoded - 6));
+            print_unknown_data(ctx, c.pos(), "\n\t    ", int(encoded - 6));
         }
         break;
+    }
     case 9:
     case 10:
-    case 11: // echo request, echo reply, discard request
+    case 11: { // echo request, echo reply, discard request
         if (length < 8)
             return;
-        CTRL_NEED(p + 4, 4);
-        PRINT("\n\t  Magic-Num 0x%08x", get_be32(p + 4));
+        uint32_t magic = c.be32();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT("\n\t  Magic-Num 0x%08x", magic);
         if (encoded > 8) {
             PRINT("\n\t  -----trailing data-----");
-            CTRL_NEED(p + 8, encoded - 8);
-            print_unknown_data(ctx, p + 8, "\n\t  ", int(encoded - 8));
+            const uint8_t *trailing = c.span(encoded - 8);
+            if (print_truncated(ctx, c, name, marker_tight))
+                return;
+            print_unknown_data(ctx, trailing, "\n\t  ", int(encoded - 8));
         }
         break;
-    case 12: // identification
+    }
+    case 12: { // identification
         if (length < 8)
             return;
-        CTRL_NEED(p + 4, 4);
-        PRINT("\n\t  Magic-Num 0x%08x", get_be32(p + 4));
+        uint32_t magic = c.be32();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT("\n\t  Magic-Num 0x%08x", magic);
         if (encoded > 8) {
             PRINT("\n\t  Message\n\t    ");
-            if (print_counted_string(ctx, p + 8, encoded - 8, ctx->snapend) != 0)
+            if (print_counted_string(ctx, c.pos(), encoded - 8, ctx->snapend) != 0)
                 PRINT("[|%s]", name);
         }
         break;
-    case 13: // time remaining
+    }
+    case 13: { // time remaining
         if (length < 12)
             return;
-        CTRL_NEED(p + 4, 4);
-        PRINT("\n\t  Magic-Num 0x%08x", get_be32(p + 4));
-        CTRL_NEED(p + 8, 4);
-        PRINT(", Seconds-Remaining %us", get_be32(p + 8));
+        uint32_t magic = c.be32();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT("\n\t  Magic-Num 0x%08x", magic);
+        uint32_t seconds = c.be32();
+        if (print_truncated(ctx, c, name, marker_tight))
+            return;
+        PRINT(", Seconds-Remaining %us", seconds);
         break;
+    }
     default:
         if (ctx->verbose == 1)
             dump_with_protocol_field(ctx, p, "\n\t  ", int(length + 2));
         break;
     }
 }
-
-#undef CTRL_NEED
 
 // ---------------------------------------------------------------------------
 // PAP (RFC 1334).
