@@ -147,7 +147,7 @@ TEST(Ipv6, NextHeaderDemultiplexer)
         {"OSPFv3 shorter than its header", v6(89, from_hex("0301 0010")), "-n -q", all,
          "IP6 ::1 > ::2: OSPFv3 [bad length 4]"},
         {"RSVP", v6(46, from_hex("1001 0000 3f00 0008")), "-n -q", all,
-         "IP6 ::1 > ::2: RSVPv1, msg-type 1, ttl 63, length 8"},
+         "IP6 ::1 > ::2: RSVPv1, Path, ttl 63, length 8"},
         {"PGM", v6(113, from_hex("1000 2000 0100 0000 000000000000 0004")), "-n -q", all,
          "IP6 ::1 > ::2: PGM, 4096 > 8192, type 1, tsdu 4, length 16"},
     });
