@@ -75,6 +75,23 @@ const bytes long_message = from_hex(
     "452f00000014afcad71368a1f1c96b8696fc77570100"
 );
 
+// IKEv2 payloads charon did not send in the clear above: delete, a
+// configuration reply, an IPv6 traffic selector, EAP and a certificate
+// request; then a critical payload of an unknown type and a fragment of an
+// encrypted payload.
+const bytes informational_v2 = from_hex(
+    "0200000000020200000000010800450000cf000100004011f619c0000201c000020201f401f400bba889010203040506"
+    "070811121314151617182a20250800000005000000b32f00001003040002c0000001c00000022c000030020000000001"
+    "00040a030001000300040a000035000a001020010db80000000000000000000000350007000030000030010000000806"
+    "002801bb01bb20010db800000000000000000000000020010db80000ffffffffffffffffffff2600000e0207000a0163"
+    "61726f6c0000001904000102030405060708090a0b0c0d0e0f10111213"
+);
+const bytes fragment = from_hex(
+    "02000000000202000000000108004500007a000100004011f66ec0000201c00002021194119400660a8d000000000102"
+    "0304050607081112131415161718c8202308000000010000005a35800006aabb21000038000100020000000000000000"
+    "00000000000000000000000000000000000000000000000000000000000000000000000000000000"
+);
+
 const char *const initiator_keys =
     "ikev2 I 0x7267d24c0268d7e8 0x262a010c9885744a sha256:0x00 aes128:0x731133313d58512d976d7f679629d066";
 const char *const responder_keys =
@@ -209,6 +226,27 @@ TEST(Isakmp, Messages)
          "\t  Security Association (1), length 400 [bad length 400]"},
         {"long_message ", long_message, "-n",
          "1.0 Identity Protection (Main Mode), cookie 1122334455667788/0000000000000000, msgid 00000000 [bad length 2000]"},
+        {"informational_v2 ", informational_v2, "-n",
+         "2.0 INFORMATIONAL request [I], spi 0102030405060708/1112131415161718, msgid 5, payloads [D, CP, TSi, EAP, CERTREQ], length 179"},
+        {"informational_v2 -v", informational_v2, "-n -v -K",
+         "2.0 INFORMATIONAL (37), flags [Initiator], spi 0102030405060708/1112131415161718, msgid 5, length 179\n"
+         "\t  Delete (42), length 16: protocol ESP (3), 2 spis 0xc0000001, 0xc0000002\n"
+         "\t  Configuration (47), length 48: CFG_REPLY (2)\n"
+         "\t    INTERNAL_IP4_ADDRESS (1), length 4: 10.3.0.1\n"
+         "\t    INTERNAL_IP4_DNS (3), length 4: 10.0.0.53\n"
+         "\t    INTERNAL_IP6_DNS (10), length 16: 2001:db8::35\n"
+         "\t    APPLICATION_VERSION (7), length 0\n"
+         "\t  Traffic Selector - Initiator (44), length 48: 1 selector\n"
+         "\t    TS_IPV6_ADDR_RANGE (8), length 40: protocol TCP (6), port 443, 2001:db8:: - 2001:db8:0:ffff:ffff:ffff:ffff:ffff\n"
+         "\t  Extensible Authentication (48), length 14: Response (2), id 7, length 10, type Identity (1): \"carol\"\n"
+         "\t  Certificate Request (38), length 25: X.509 Certificate - Signature (4), 20 bytes"},
+        {"fragment ", fragment, "-n",
+         "2.0 IKE_AUTH request [I], spi 0102030405060708/1112131415161718, msgid 1, payloads [Unknown (200), SKF], length 90"},
+        {"fragment -vv", fragment, "-n -vv -K",
+         "2.0 IKE_AUTH (35), flags [Initiator], spi 0102030405060708/1112131415161718, msgid 1, length 90\n"
+         "\t  Unknown (200), length 6, critical: 2 bytes\n"
+         "\t    0x0000:  aabb\n"
+         "\t  Encrypted and Authenticated Fragment (53), length 56: fragment 1 of 2, first payload SA (33), 48 bytes encrypted"},
     }, "isakmp ");
 }
 
@@ -237,6 +275,7 @@ TEST(Isakmp, TruncationSweeps)
     expect_cuts(init, "-n -vv -K");
     expect_cuts(main_mode, "-n -v -K");
     expect_cuts(informational, "-n -v -K");
+    expect_cuts(informational_v2, "-n -vv -K");
     std::string keys = std::string("-n -v -K -E '") + initiator_keys + "'";
     expect_cuts(auth_req, keys.c_str());
 }

@@ -1253,31 +1253,34 @@ void print_cfg_value(dissect_context *ctx, cursor &v, unsigned type, unsigned le
     const uint8_t *a;
     switch (type) {
     case 1: case 2: case 3: case 4: case 6: case 20:
-        if (n == 4 && (a = v.span(4)) != nullptr) {
+        if (n != 4)
+            break;
+        if ((a = v.span(4)) != nullptr)
             PRINT("%s", ipv4_to_name(ctx, a));
-            return;
-        }
-        break;
+        return;
     case 13:
-        if (n == 8 && (a = v.span(4)) != nullptr) {
+        if (n != 8)
+            break;
+        if ((a = v.span(4)) != nullptr)
             PRINT("%s", ipv4_to_name(ctx, a));
-            if ((a = v.span(4)) != nullptr)
-                PRINT("/%s", ipv4_to_name(ctx, a));
-            return;
-        }
-        break;
+        if ((a = v.span(4)) != nullptr)
+            PRINT("/%s", ipv4_to_name(ctx, a));
+        return;
     case 8: case 15:
-        if (n == 17 && (a = v.span(16)) != nullptr) {
-            PRINT("%s/%u", ipv6_to_name(ctx, a), v.u8());
-            return;
+        if (n != 17)
+            break;
+        if ((a = v.span(16)) != nullptr) {
+            unsigned prefix = v.u8();
+            if (v.ok())
+                PRINT("%s/%u", ipv6_to_name(ctx, a), prefix);
         }
-        break;
+        return;
     case 10: case 12: case 21:
-        if (n == 16 && (a = v.span(16)) != nullptr) {
+        if (n != 16)
+            break;
+        if ((a = v.span(16)) != nullptr)
             PRINT("%s", ipv6_to_name(ctx, a));
-            return;
-        }
-        break;
+        return;
     case 7: case 25:
         print_text(ctx, v);
         return;
@@ -1321,18 +1324,31 @@ void print_v2_eap(dissect_context *ctx, cursor &b, unsigned level)
     if (!b.ok())
         return;
     PRINT("%s (%u), id %u, length %u", value_name(eap_code_names, "Unknown", code), code, id, length);
-    if ((code == 1 || code == 2) && !b.empty()) {
-        unsigned type = b.u8();
+    // The EAP packet's own length bounds it inside the payload.
+    cursor e;
+    if (!element_body(ctx, b, length, 4, e))
+        return;
+    if ((code == 1 || code == 2) && !e.empty()) {
+        unsigned type = e.u8();
+        if (!e.ok()) {
+            child_fault(ctx, e, b);
+            return;
+        }
         PRINT(", type %s (%u)", value_name(eap_type_names, "Unknown", type), type);
-        if (type == 1 && b.ok() && !b.empty()) {
+        if (type == 1 && !e.empty()) {
             PRINT(": ");
-            print_text(ctx, b);
+            print_text(ctx, e);
+            child_fault(ctx, e, b);
             return;
         }
     }
-    if (b.ok() && !b.empty()) {
+    if (!e.empty()) {
         PRINT(", ");
-        print_opaque(ctx, b, level);
+        print_opaque(ctx, e, level);
+    }
+    if (!child_fault(ctx, e, b) && !b.empty()) {
+        PRINT(" [%u bytes after the EAP packet]", b.declared_left());
+        b.skip_rest();
     }
 }
 
