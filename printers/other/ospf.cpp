@@ -12,6 +12,7 @@
 // number 12-15, checksum 16-17, length 18-19.
 #include "printers/other/ospf.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 #include <cstdio>
@@ -765,15 +766,14 @@ void print_ospf(dissect_context *ctx, const uint8_t *p, unsigned length, const u
     }
     unsigned version = get_u8(p);
     unsigned type = get_u8(p + 1);
-    // The cryptographic digest after the packet is not decoded.
-    const uint8_t *saved_snapend = ctx->snapend;
-    if (get_be16(p + 14) == 2) {
-        ctx->snapend = bytes_left(ctx, p) >= 16 ? ctx->snapend - 16 : p;
+    // The cryptographic digest after the packet is not decoded (the 16
+    // header bytes were captured, so 16 bytes lie before snapend).
+    bool digest = get_be16(p + 14) == 2;
+    snapend_scope without_digest(ctx, digest ? ctx->snapend - 16 : ctx->snapend);
+    if (digest)
         length = length > 16 ? length - 16 : 0;
-    }
     const char *type_name = value_name_or_null(ospf_packet_type_names, type);
     PRINT("OSPFv%u, %s, length %u", version, type_name ? type_name : "unknown LS-type", length);
     if (type_name != nullptr && ctx->verbose && !print_ospf_detail(ctx, p, length))
         PRINT("%s", trunc_marker);
-    ctx->snapend = saved_snapend;
 }
