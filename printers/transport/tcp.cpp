@@ -14,6 +14,7 @@
 
 #include "checksum/checksum.h"
 #include "dissect/compose.h"
+#include "dissect/cursor.h"
 #include "dissect/keyed_hash.h"
 #include "crypto/signature.h"
 #include "dissect/table_index.h"
@@ -550,30 +551,33 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
         --remaining;
         PRINT("%s", value_name(tcp_option_names, "unknown-%u", kind));
 
-        // A fixed-size value must fit the options area and be captured.
-        auto fits = [&](unsigned n) { return n <= remaining; };
+        // The value is read through a cursor over the rest of the options
+        // area: a field beyond the area is a bad option, one beyond the
+        // capture truncation.
+        cursor o = make_cursor(ctx, cp, remaining);
+        auto failure = [&o] { return o.bad_length() ? OPTIONS_BAD : OPTIONS_TRUNCATED; };
         unsigned datalen = 0;
         switch (kind) {
         case TCPOPT_EOL:
         case TCPOPT_NOP:
         case TCPOPT_SACKOK:
             break;
-        case TCPOPT_MSS:
+        case TCPOPT_MSS: {
             datalen = 2;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
-            PRINT(" %u", get_be16(cp));
+            uint16_t mss = o.be16();
+            if (!o.ok())
+                return failure();
+            PRINT(" %u", mss);
             break;
-        case TCPOPT_WSCALE:
+        }
+        case TCPOPT_WSCALE: {
             datalen = 1;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
-            PRINT(" %u", get_u8(cp));
+            uint8_t shift = o.u8();
+            if (!o.ok())
+                return failure();
+            PRINT(" %u", shift);
             break;
+        }
         case TCPOPT_SACK:
             datalen = len - 2;
             if (datalen % 8 != 0) {
@@ -582,16 +586,10 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
             }
             PRINT(" %d ", int(datalen / 8));
             for (unsigned i = 0; i < datalen; i += 8) {
-                if (!fits(i + 4))
-                    return OPTIONS_BAD;
-                if (!bytes_available(ctx, cp + i, 4))
-                    return OPTIONS_TRUNCATED;
-                uint32_t left = get_be32(cp + i);
-                if (!fits(i + 8))
-                    return OPTIONS_BAD;
-                if (!bytes_available(ctx, cp + i + 4, 4))
-                    return OPTIONS_TRUNCATED;
-                uint32_t right = get_be32(cp + i + 4);
+                uint32_t left = o.be32();
+                uint32_t right = o.be32();
+                if (!o.ok())
+                    return failure();
                 PRINT("{%u:%u}", left - sack_base, right - sack_base);
             }
             break;
@@ -599,73 +597,73 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
         case TCPOPT_ECHOREPLY:
         case TCPOPT_CC:
         case TCPOPT_CCNEW:
-        case TCPOPT_CCECHO:
+        case TCPOPT_CCECHO: {
             datalen = 4;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
-            PRINT(" %u", get_be32(cp));
+            uint32_t value = o.be32();
+            if (!o.ok())
+                return failure();
+            PRINT(" %u", value);
             break;
-        case TCPOPT_TIMESTAMP:
+        }
+        case TCPOPT_TIMESTAMP: {
             datalen = 8;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
-            PRINT(" val %u ecr %u", get_be32(cp), get_be32(cp + 4));
+            // Both words must fit the area before either is read.
+            const uint8_t *ts = o.span(8);
+            if (!o.ok())
+                return failure();
+            PRINT(" val %u ecr %u", get_be32(ts), get_be32(ts + 4));
             break;
-        case TCPOPT_SIGNATURE:
+        }
+        case TCPOPT_SIGNATURE: {
             datalen = TCP_SIGLEN;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
-            print_signature(ctx, ip_header, tcp, tcp + header_len, length - header_len, cp);
+            const uint8_t *sig = o.span(TCP_SIGLEN);
+            if (!o.ok())
+                return failure();
+            print_signature(ctx, ip_header, tcp, tcp + header_len, length - header_len, sig);
             break;
-        case TCPOPT_AUTH:
+        }
+        case TCPOPT_AUTH: {
             datalen = len - 2;
             if (datalen < 1)
                 return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, 1))
-                return OPTIONS_TRUNCATED;
-            PRINT("keyid %d", get_u8(cp));
+            uint8_t keyid = o.u8();
+            if (!o.ok())
+                return failure();
+            PRINT("keyid %d", keyid);
             for (unsigned i = 1; i < datalen; ++i) {
-                if (!bytes_available(ctx, cp + i, 1))
-                    return OPTIONS_TRUNCATED;
-                PRINT("%02x", get_u8(cp + i));
+                uint8_t b = o.u8();
+                if (!o.ok())
+                    return failure();
+                PRINT("%02x", b);
             }
             break;
+        }
         case TCPOPT_UTO: {
             datalen = 2;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
-            unsigned uto = get_be16(cp);
+            unsigned uto = o.be16();
+            if (!o.ok())
+                return failure();
             PRINT("0x%x", uto);
             PRINT(" %u", (uto & 1) != 0 ? (uto >> 1) * 60 : uto >> 1);
             break;
         }
         case TCPOPT_MPTCP:
             datalen = len - 2;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
+            o.span(datalen);
+            if (!o.ok())
+                return failure();
             if (print_mptcp_option(ctx, cp - 2, len, flags) == 0)
                 return OPTIONS_BAD;
             break;
         case TCPOPT_EXPERIMENT: {
             datalen = len - 2;
-            if (!fits(datalen))
-                return OPTIONS_BAD;
-            if (!bytes_available(ctx, cp, datalen))
-                return OPTIONS_TRUNCATED;
+            const uint8_t *value = o.span(datalen);
+            if (!o.ok())
+                return failure();
             if (datalen < 2)
                 return OPTIONS_BAD;
             PRINT("-");
-            uint16_t magic = get_be16(cp);
+            uint16_t magic = get_be16(value);
             if (magic != TCPOPT_FASTOPEN_MAGIC) {
                 PRINT("%04x", magic);
                 break;
@@ -677,7 +675,7 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
             } else {
                 PRINT("tfo cookie ");
                 for (unsigned i = 2; i < datalen; ++i)
-                    PRINT("%02x", get_u8(cp + i));
+                    PRINT("%02x", get_u8(value + i));
             }
             break;
         }
@@ -686,9 +684,10 @@ option_result print_option_list(composer &c, const uint8_t *ip_header, const uin
             if (datalen != 0)
                 PRINT(" 0x");
             for (unsigned i = 0; i < datalen; ++i) {
-                if (!bytes_available(ctx, cp + i, 1))
-                    return OPTIONS_TRUNCATED;
-                PRINT("%02x", get_u8(cp + i));
+                uint8_t b = o.u8();
+                if (!o.ok())
+                    return failure();
+                PRINT("%02x", b);
             }
             break;
         }
