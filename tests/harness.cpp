@@ -3,6 +3,7 @@
 #include "crypto/esp.h"
 #include "names/names.h"
 #include "printers/printers.h"
+#include "printers/application/flow_export.h"
 #include "printers/application/quic.h"
 
 #include "fuzz/print_input.h"
@@ -184,6 +185,7 @@ std::vector<std::string> print_packets(int dlt, const std::vector<test_packet> &
     reset_name_caches();
     reset_tcp_state();
     reset_quic_state();
+    reset_flow_templates();
     reset_timestamp_reference();
     release_esp_secrets();
     init_name_tables(ctx, 0, 0);

@@ -101,10 +101,13 @@ TEST(Netflow, Header)
     EXPECT_EQ(show(netflow_header(5, 0)), std::string(v5_head) + " 0 recs");
     EXPECT_EQ(show(netflow_header(6, 0)), "NetFlow v6, 123.456 uptime, 1700000000.000000123, #77,  0 recs");
     EXPECT_EQ(show(netflow_header(1, 0)), "NetFlow v1, 123.456 uptime, 1700000000.000000123,  0 recs");
+    // versions 9 and 10 (IPFIX) have a decoder of their own; this header
+    // of the fixed formats is no valid message of either
+    EXPECT_EQ(show(netflow_header(9, 3)).substr(0, 41), "NetFlow v9, seq 123, source id 77, 3 reco");
+    EXPECT_EQ(show(netflow_header(10, 3)), "IPFIX, seq 1700000000, domain 123, length 3 [bad length 3]");
     // other versions are only named, in hex
-    EXPECT_EQ(show(netflow_header(9, 3)), "NetFlow v9");
-    EXPECT_EQ(show(netflow_header(10, 3)), "NetFlow va");
     EXPECT_EQ(show(netflow_header(0, 0)), "NetFlow v0");
+    EXPECT_EQ(show(netflow_header(0x0b, 0)), "NetFlow vb");
     // without -T cnfp the datagram is plain UDP
     bytes f = eth_ipv4(17, {10, 0, 0, 1}, {10, 0, 0, 2}, udp(40000, 2055, netflow_header(5, 0)));
     EXPECT_EQ(print_packet(DLT_EN10MB, f, "-n"), "IP 10.0.0.1.40000 > 10.0.0.2.2055: UDP, length 24");
@@ -220,7 +223,8 @@ TEST(Netflow, Truncation)
     for (const auto &r : rows)
         EXPECT_EQ(show(d, "-T cnfp", r.captured), r.text) << r.captured;
     // the 2 version bytes are enough to name an unsupported version
-    EXPECT_EQ(show(netflow_header(9, 0), "-T cnfp", 2), "NetFlow v9");
+    EXPECT_EQ(show(netflow_header(0x0b, 0), "-T cnfp", 2), "NetFlow vb");
+    EXPECT_EQ(show(netflow_header(9, 0), "-T cnfp", 2), "[|cnfp]");
     EXPECT_EQ(show(netflow_header(1, 0), "-T cnfp", 15), "[|cnfp]");
 
     // every captured length of each version

@@ -1,6 +1,6 @@
 // Cisco NetFlow export datagrams, versions 1, 5 and 6 (Cisco's published
-// export formats; version 9 is RFC 3954 and is only named).  Reached from
-// UDP only with -T cnfp.
+// export formats; versions 9 and 10, the template-based ones, are decoded
+// in flow_export.cpp).  Reached from UDP only with -T cnfp.
 //
 // Header, big-endian: version (0-1), record count (2-3), router uptime in
 // milliseconds (4-7), export time in seconds (8-11) and nanoseconds

@@ -1,5 +1,5 @@
 // Cisco NetFlow export datagrams, versions 1, 5 and 6, printed when UDP is
-// forced to them with -T cnfp.
+// forced to them with -T cnfp (through print_flow_export).
 #pragma once
 
 #include "dissect/dissect.h"

@@ -39,6 +39,7 @@
 #include "printers/other/babel.h"
 #include "printers/other/bfd.h"
 #include "printers/other/hsrp.h"
+#include "printers/application/flow_export.h"
 #include "printers/other/isakmp.h"
 #include "printers/other/kerberos.h"
 #include "printers/other/llap.h"
@@ -219,7 +220,7 @@ constexpr packet_type_row packet_type_rows[] = {
     {PT_ENDPOINTS_FIRST, udp_rtp},                                 // rtp
     {PT_ENDPOINTS_FIRST, udp_rtcp},                                // rtcp
     {PT_ENDPOINTS_FIRST, payload_only_length<print_snmp>},         // snmp
-    {PT_ENDPOINTS_FIRST, payload_only<print_netflow>},             // cnfp
+    {PT_ENDPOINTS_FIRST, with_ip_header<print_flow_export>},        // cnfp
     {PT_ENDPOINTS_FIRST, payload_only_length<print_tftp>},         // tftp
     {PT_ENDPOINTS_FIRST, with_ipv6_flag<print_aodv>},              // aodv
     {PT_PRINT_NOTHING, nullptr},                                   // carp
@@ -301,6 +302,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {443}, udp_https},
     {MATCH_EITHER, {4433}, udp_dtls},
     {MATCH_EITHER, {319, 320}, payload_only_length<print_ptp>},
+    {MATCH_EITHER, {4739}, with_ip_header<print_ipfix>},
 };
 
 constexpr unsigned port_row_count = unsigned(sizeof udp_port_rows / sizeof udp_port_rows[0]);
