@@ -187,12 +187,13 @@ TEST(Enc, Header)
 
 TEST(LocalTalk, Llap)
 {
-    // A long DDP datagram from 1.2.3 to 4.5.6, DDP type 2.
-    bytes ddp = from_hex("0011 0000 0004 0001 05 02 06 03 02 deadbeef");
+    // A long DDP datagram from 1.2.3 to 4.5.6, DDP type 7 (ADSP, not
+    // decoded: its bytes are dumped).
+    bytes ddp = from_hex("0011 0000 0004 0001 05 02 06 03 07 deadbeef");
     run(DLT_LTALK, {
-        {"long DDP", cat(from_hex("05 02 02"), ddp), "-n", "1.2.3 > 4.5.6: ddp 2, length 17" + dump4},
+        {"long DDP", cat(from_hex("05 02 02"), ddp), "-n", "1.2.3 > 4.5.6: ddp 7, length 17" + dump4},
         {"long DDP, -e", cat(from_hex("05 02 02"), ddp), "-n -e -q",
-         "LLAP 2 > 5, type 2, length 20: 1.2.3 > 4.5.6: ddp 2, length 17"},
+         "LLAP 2 > 5, type 2, length 20: 1.2.3 > 4.5.6: ddp 7, length 17"},
         {"truncated", from_hex("05 02"), "-n", "[|ltalk]"},
     });
 }

@@ -223,14 +223,15 @@ TEST(Udp, PortTableOrder)
 
 TEST(Udp, QuietSkipsPayloadPrinters)
 {
-    // A DDP datagram behind a LocalTalk header, from a kip port.
-    bytes kip = from_hex("05 06 02  0010 0000 0001 0002 0a 0b 04 05 01");
+    // A DDP datagram (type 7, not decoded) behind a LocalTalk header, from
+    // a kip port.
+    bytes kip = from_hex("05 06 02  000d 0000 0001 0002 0a 0b 04 05 07");
     run_cases({
         {"dns", v4(53, 1000, dns_query), "-q -n", "IP 10.0.0.1.53 > 10.0.0.2.1000: UDP, length 19"},
         {"kip", v4(768, 1000, kip), "-q -n", "IP 10.0.0.1.768 > 10.0.0.2.1000: UDP, length 16"},
-        {"kip without -q", v4(768, 1000, kip), "-n", "IP 10.0.0.1.768 > 10.0.0.2.1000: 2.11.5 > 1.10.4: ddp 1, length 13"},
+        {"kip without -q", v4(768, 1000, kip), "-n", "IP 10.0.0.1.768 > 10.0.0.2.1000: 2.11.5 > 1.10.4: ddp 7, length 13"},
         {"kip with -v", v4(1000, 16639, kip), "-v -n",
-         (ip4v(44) + "10.0.0.1.1000 > 10.0.0.2.16639: kip 2.11.5 > 1.10.4: ddp 1, length 13").c_str()},
+         (ip4v(44) + "10.0.0.1.1000 > 10.0.0.2.16639: kip 2.11.5 > 1.10.4: (hops 0, no checksum) ddp 7, length 13").c_str()},
         {"not a kip port", v4(896, 1000, kip), "-n", "IP 10.0.0.1.896 > 10.0.0.2.1000: UDP, length 16"},
     });
 }

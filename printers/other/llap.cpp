@@ -12,7 +12,6 @@
 namespace {
 
 constexpr unsigned llap_header_length = 3;
-constexpr unsigned short_ddp_length = 5;
 constexpr unsigned LAP_SHORT_DDP = 1;
 constexpr unsigned LAP_LONG_DDP = 2;
 
@@ -32,14 +31,7 @@ void print_llap(dissect_context *ctx, const uint8_t *p, unsigned length)
         print_atalk_ddp(ctx, ddp, ddp_length);
         return;
     case LAP_SHORT_DDP:
-        if (ddp_length < short_ddp_length || !bytes_available(ctx, ddp, short_ddp_length)) {
-            PRINT(" [|sddp]");
-            return;
-        }
-        PRINT("%u.%u > %u.%u: ddp %u, length %u", src, unsigned(get_u8(ddp + 3)), dst, unsigned(get_u8(ddp + 2)),
-              unsigned(get_u8(ddp + 4)), ddp_length);
-        if (ddp_length > short_ddp_length)
-            print_default_dump(ctx, ddp + short_ddp_length, ddp_length - short_ddp_length);
+        print_atalk_short_ddp(ctx, ddp, ddp_length, dst, src);
         return;
     default:
         PRINT("%u > %u at-lap#%u %u", src, dst, type, length);
