@@ -86,7 +86,8 @@ void print_http(dissect_context *ctx, const uint8_t *p, unsigned length);
 void print_rtsp(dissect_context *ctx, const uint8_t *p, unsigned length);
 void print_sip(dissect_context *ctx, const uint8_t *p, unsigned length);
 
-// Drops the TCP connection tables (tests start each case afresh).
+// Drops the TCP connection tables and the SSH key-exchange state (tests
+// start each case afresh).
 void reset_tcp_state();
 // The probe runs of the IPv4 or IPv6 connection table.
 struct probe_stats tcp_connection_probes(bool ipv6);

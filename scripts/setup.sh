@@ -24,6 +24,7 @@ packages=(
   bird2                              # live OSPFv3 test: two routers forming an adjacency
   babeld                             # live Babel test: two nodes meeting and announcing routes
   frr                                # live IS-IS and PIM tests: isisd and pimd routers between namespaces
+  openssh-server openssh-client     # live SSH test: sshd and a key login with ssh in namespaces
   strongswan-charon strongswan-starter  # live IKE test: two charon daemons run IKE_SA_INIT and IKE_AUTH
   debhelper dpkg-dev debconf lintian adduser  # the Debian package test: built, checked, installed, purged
 )

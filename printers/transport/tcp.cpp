@@ -24,6 +24,7 @@
 #include "printers/application/netbios.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/telnet.h"
+#include "printers/application/ssh.h"
 #include "printers/application/tls.h"
 #include "printers/other/beep.h"
 #include "printers/other/msdp.h"
@@ -296,6 +297,7 @@ enum handoff_kind : uint8_t {
     HANDOFF_TEXT,         // ": ", then printer(payload, length)
     HANDOFF_DNS,          // DNS message after the 2-byte length prefix
     HANDOFF_NFS,          // RPC record marker, then an NFS call or reply
+    HANDOFF_SSH,          // SSH, which tells the directions of a connection apart
 };
 
 struct tcp_port_handoff {
@@ -325,6 +327,7 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {323, 0, HANDOFF_PAYLOAD, print_rpki_rtr, nullptr},
     {646, 0, HANDOFF_PAYLOAD, print_ldp_over_tcp, nullptr},
     {2049, 0, HANDOFF_NFS, nullptr, nullptr},
+    {22, 0, HANDOFF_SSH, nullptr, nullptr},
     // TLS: HTTPS, SMTPS, NNTPS, LDAPS, DNS over TLS, FTPS, TELNETS, IMAPS,
     // IRCS, POP3S, SIP over TLS and the alternative HTTPS port.
     {443, 8443, HANDOFF_PAYLOAD, print_tls, nullptr},
@@ -402,6 +405,9 @@ void hand_off_payload(dissect_context *ctx, const uint8_t *payload, unsigned len
             break;
         case HANDOFF_NFS:
             print_nfs_over_tcp(ctx, payload, length, sport, dport, ip_header);
+            break;
+        case HANDOFF_SSH:
+            print_ssh(ctx, payload, length, ip_header, sport, dport);
             break;
         }
     }
@@ -998,4 +1004,5 @@ void reset_tcp_state()
 {
     free_table(&tcp_conns_v4);
     free_table(&tcp_conns_v6);
+    reset_ssh_state();
 }
