@@ -17,6 +17,7 @@
 #include "printers/link/atm.h"
 
 #include "checksum/checksum.h"
+#include "dissect/cursor.h"
 #include "printers/application/snmp.h"
 #include "printers/other/lane.h"
 #include "printers/other/osi.h"
@@ -131,10 +132,8 @@ const value_name_table *oam_function_type_table(unsigned cell_type)
 // Q.2931 signalling: only the message type and call reference are shown.
 void print_q2931_summary(dissect_context *ctx, const uint8_t *p)
 {
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT("[|atm]");
+    if (mark_truncated(ctx, p, 1, "atm", marker_tight))
         return;
-    }
     const uint8_t discriminator = get_u8(p);
     if (discriminator != q2931_discriminator) {
         PRINT("SSCOP, proto %d ", discriminator);
@@ -168,10 +167,8 @@ int print_oam_cell(dissect_context *ctx, const uint8_t *p, unsigned length, unsi
 {
     const uint8_t *header = p + hec;
     const uint8_t *payload = header + oam_cell_header_length;
-    if (!bytes_available(ctx, header, oam_cell_header_length)) {
-        PRINT("[|oam]");
+    if (mark_truncated(ctx, header, oam_cell_header_length, "oam", marker_tight))
         return 1;
-    }
     const uint32_t cell_header = get_be32(header);
     const unsigned vpi = (cell_header >> 20) & 0xff;
     const unsigned vci = (cell_header >> 4) & 0xffff;
@@ -184,10 +181,8 @@ int print_oam_cell(dissect_context *ctx, const uint8_t *p, unsigned length, unsi
 
     // The CRC covers the whole payload, so nothing more is printed unless
     // all of it was captured.
-    if (!bytes_available(ctx, payload, oam_payload_length)) {
-        PRINT(" [|oam]");
+    if (mark_truncated(ctx, payload, oam_payload_length, "oam"))
         return 1;
-    }
     const unsigned cell_type = get_u8(payload) >> 4;
     const unsigned function_type = get_u8(payload) & 0xf;
     PRINT("\n\tcell-type %s (%u)", value_name(oam_cell_type_names, "unknown", cell_type), cell_type);

@@ -173,19 +173,15 @@ unsigned print_mfr_elements(dissect_context *ctx, const uint8_t *p, unsigned len
     const uint8_t *q = p + 3;
     int left = int(length) - 3;
     while (left > 2) {
-        if (!bytes_available(ctx, q, 2)) {
-            PRINT("[|mfr]");
+        if (mark_truncated(ctx, q, 2, "mfr", marker_tight))
             return length;
-        }
         const uint8_t type = get_u8(q);
         const uint8_t ie_length = get_u8(q + 1);
         PRINT("\n\tIE %s (%u), length %u: ", value_name(mfr_ie_names, "Unknown", type), type, ie_length);
         if (type == 0 || ie_length < 3)
             return 3;
-        if (!bytes_available(ctx, q, ie_length)) {
-            PRINT("[|mfr]");
+        if (mark_truncated(ctx, q, ie_length, "mfr", marker_tight))
             return length;
-        }
         const uint8_t *data = q + 2;
         const unsigned d = ie_length - 2u;
         bool decoded = true;
@@ -494,10 +490,8 @@ void print_q933(dissect_context *ctx, const uint8_t *p, unsigned length)
 
 unsigned print_mfr(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p, 4)) {
-        PRINT("[|mfr]");
+    if (mark_truncated(ctx, p, 4, "mfr", marker_tight))
         return length;
-    }
     const uint8_t b0 = get_u8(p);
     const uint8_t b1 = get_u8(p + 1);
     const unsigned seq = unsigned(b0 & 0x1e) << 7 | b1;
@@ -524,18 +518,14 @@ unsigned print_mfr(dissect_context *ctx, const uint8_t *p, unsigned length)
 
 unsigned print_frame_relay_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t *p)
 {
-    if (!bytes_available(ctx, p, 4)) {
-        PRINT("[|fr]");
+    if (mark_truncated(ctx, p, 4, "fr", marker_tight))
         return h->caplen;
-    }
     return print_frame_relay(ctx, p, h->len);
 }
 
 unsigned print_mfr_link(dissect_context *ctx, const pcap_pkthdr *h, const uint8_t *p)
 {
-    if (!bytes_available(ctx, p, 2)) {
-        PRINT("[|mfr]");
+    if (mark_truncated(ctx, p, 2, "mfr", marker_tight))
         return h->caplen;
-    }
     return print_mfr(ctx, p, h->len);
 }

@@ -22,6 +22,7 @@
 //     Options: type, length, value (Pad1 is a single byte).
 #include "printers/network/icmp6_extra.h"
 
+#include "dissect/cursor.h"
 #include "names/names.h"
 
 #include <arpa/inet.h>
@@ -545,10 +546,8 @@ void print_rpl_options(dissect_context *ctx, const uint8_t *p, int length)
     if (length < 2)
         return;
     length -= 2;
-    if (!bytes_available(ctx, p + 1, 1)) {
-        PRINT(" [|truncated]");
+    if (mark_truncated(ctx, p + 1, 1, "truncated"))
         return;
-    }
     while (bytes_available(ctx, p, 1)) {
         const uint8_t type = get_u8(p);
         if (type == 0) {
@@ -591,10 +590,8 @@ void print_rpl(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("DODAG Information Object");
         if (ctx->verbose < 1)
             break;
-        if (!bytes_available(ctx, p + 4, 24)) {
-            PRINT(" [|truncated]");
+        if (mark_truncated(ctx, p + 4, 24, "truncated"))
             return;
-        }
         {
             const uint8_t g_mop_prf = get_u8(p + 8);
             PRINT(" [dagid:%s,seq:%u,instance:%u,rank:%u,%smop:%s,prf:%u]",
@@ -609,10 +606,8 @@ void print_rpl(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("Destination Advertisement Object");
         if (ctx->verbose < 1)
             break;
-        if (!bytes_available(ctx, p + 4, 20)) {
-            PRINT(" [|truncated]");
+        if (mark_truncated(ctx, p + 4, 20, "truncated"))
             return;
-        }
         if (len - 4 < 4) {
             PRINT(" [|length too short]");
             return;
@@ -622,10 +617,8 @@ void print_rpl(dissect_context *ctx, const uint8_t *p, unsigned length)
         const uint8_t *opts = p + 8;
         int optlen = len - 8;
         if (flags & 0x40) {
-            if (!bytes_available(ctx, p + 8, 16)) {
-                PRINT(" [|truncated]");
+            if (mark_truncated(ctx, p + 8, 16, "truncated"))
                 return;
-            }
             if (len - 8 < 16) {
                 PRINT(" [|length too short]");
                 return;
@@ -644,10 +637,8 @@ void print_rpl(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("Destination Advertisement Object Ack");
         if (ctx->verbose < 1)
             break;
-        if (!bytes_available(ctx, p + 4, 4)) {
-            PRINT(" [|dao-truncated]");
+        if (mark_truncated(ctx, p + 4, 4, "dao-truncated"))
             return;
-        }
         if (len - 4 < 4) {
             PRINT(" [|dao-length too short]");
             return;
@@ -657,10 +648,8 @@ void print_rpl(dissect_context *ctx, const uint8_t *p, unsigned length)
         const uint8_t *opts = p + 8;
         int optlen = len - 8;
         if (flags & 0x80) {
-            if (!bytes_available(ctx, p + 8, 16)) {
-                PRINT(" [|dao-truncated]");
+            if (mark_truncated(ctx, p + 8, 16, "dao-truncated"))
                 return;
-            }
             if (len - 8 < 16) {
                 PRINT(" [|dao-length too short]");
                 return;

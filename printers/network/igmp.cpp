@@ -13,6 +13,7 @@
 #include "printers/network/igmp.h"
 
 #include "checksum/checksum.h"
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/other/dvmrp.h"
 #include "printers/other/pim.h"
@@ -246,10 +247,8 @@ void print_igmp(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("igmp");
         return;
     }
-    if (!bytes_available(ctx, p, 1)) {
-        PRINT("[|igmp]");
+    if (mark_truncated(ctx, p, 1, "igmp", marker_tight))
         return;
-    }
     if (print_message(ctx, p, length, get_u8(p)) == igmp_end::stop)
         return;
     // The checksum field must lie inside the message to be reported.

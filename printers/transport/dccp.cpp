@@ -12,6 +12,7 @@
 #include "printers/transport/dccp.h"
 
 #include "checksum/checksum.h"
+#include "dissect/cursor.h"
 #include "names/names.h"
 #include "printers/printers.h"
 
@@ -101,17 +102,13 @@ uint16_t dccp_checksum(dissect_context *ctx, const uint8_t *p, const uint8_t *ip
 // the option's length, or 0 when the walk must end (the reason printed).
 unsigned print_option(dissect_context *ctx, const uint8_t *opt, unsigned remaining)
 {
-    if (!bytes_available(ctx, opt, 1)) {
-        PRINT("[|dccp]");
+    if (mark_truncated(ctx, opt, 1, "dccp", marker_tight))
         return 0;
-    }
     unsigned type = get_u8(opt);
     unsigned optlen = 1;
     if (type >= option_single_byte_limit) {
-        if (!bytes_available(ctx, opt + 1, 1)) {
-            PRINT("[|dccp]");
+        if (mark_truncated(ctx, opt + 1, 1, "dccp", marker_tight))
             return 0;
-        }
         optlen = get_u8(opt + 1);
         if (optlen < 2) {
             if (type >= option_ccid_first)
@@ -128,10 +125,8 @@ unsigned print_option(dissect_context *ctx, const uint8_t *opt, unsigned remaini
             PRINT("%s optlen goes past header length", value_name(dccp_option_names, "Option %u", type));
         return 0;
     }
-    if (!bytes_available(ctx, opt, optlen)) {
-        PRINT("[|dccp]");
+    if (mark_truncated(ctx, opt, optlen, "dccp", marker_tight))
         return 0;
-    }
 
     if (type >= option_ccid_first) {
         PRINT("CCID option %d", int(type));
@@ -224,10 +219,8 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
         PRINT("truncated-dccp - %u bytes missing!", basic - length);
         return;
     }
-    if (!bytes_available(ctx, p, basic)) {
-        PRINT("[|dccp]");
+    if (mark_truncated(ctx, p, basic, "dccp", marker_tight))
         return;
-    }
 
     unsigned sport = get_be16(p);
     unsigned dport = get_be16(p + 2);
@@ -285,10 +278,8 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
             PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
-        if (!bytes_available(ctx, p + basic, 4)) {
-            PRINT("[|dccp]");
+        if (mark_truncated(ctx, p + basic, 4, "dccp", marker_tight))
             return;
-        }
         PRINT("%s (service=%d) ", name, int(get_be32(p + basic)));
         break;
     case dccp_response:
@@ -297,10 +288,8 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
             PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
-        if (!bytes_available(ctx, p + basic + 8, 4)) {
-            PRINT("[|dccp]");
+        if (mark_truncated(ctx, p + basic + 8, 4, "dccp", marker_tight))
             return;
-        }
         PRINT("%s (service=%d) ", name, int(get_be32(p + basic + 8)));
         break;
     case dccp_data:
@@ -325,10 +314,8 @@ void print_dccp(dissect_context *ctx, const uint8_t *p, const uint8_t *ip, unsig
             PRINT("truncated-%s - %u bytes missing!", name, fixed - length);
             return;
         }
-        if (!bytes_available(ctx, p + basic + 8, 1)) {
-            PRINT("[|dccp]");
+        if (mark_truncated(ctx, p + basic + 8, 1, "dccp", marker_tight))
             return;
-        }
         PRINT("%s (code=%s) ", name,
               index_name(dccp_reset_code_names, dccp_reset_code_count, "invalid", get_u8(p + basic + 8)));
         break;

@@ -812,10 +812,8 @@ void tcp_print(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     // hand over a header whose nibble says 6; its IPv6 addresses must then
     // have been captured before they are used.
     bool ip6 = bytes_available(ctx, ip_header, 1) && (get_u8(ip_header) >> 4) == 6;
-    if (!bytes_available(ctx, ip_header, ip6 ? 40 : 20)) {
-        PRINT("[|tcp]");
+    if (mark_truncated(ctx, ip_header, ip6 ? 40 : 20, "tcp", marker_tight))
         return;
-    }
     const uint8_t *src = ip6 ? ip_header + 8 : ip_header + 12;
     const uint8_t *dst = ip6 ? ip_header + 24 : ip_header + 16;
     unsigned alen = ip6 ? 16 : 4;
