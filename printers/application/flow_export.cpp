@@ -156,6 +156,24 @@ constexpr value_name_table element_names[] = {
     {0, nullptr},
 };
 
+// The element names as an array indexed by element id, for the look-up
+// every field of every record makes.
+struct element_index {
+    const char *names[256] = {};
+    constexpr element_index()
+    {
+        for (const value_name_table *t = element_names; t->name != nullptr; ++t)
+            if (t->value < 256)
+                names[t->value] = t->name;
+    }
+};
+constexpr element_index element_index_table;
+
+const char *element_name(unsigned id)
+{
+    return id < 256 ? element_index_table.names[id] : nullptr;
+}
+
 // NetFlow v9 option scopes (RFC 3954 6.1).
 constexpr value_name_table v9_scope_names[] = {
     {1, "System"}, {2, "Interface"}, {3, "Line Card"}, {4, "Cache"}, {5, "Template"}, {0, nullptr},
@@ -415,13 +433,14 @@ void print_data_records(dissect_context *ctx, cursor &s, const flow_template &t,
                 s.skip(length);
                 continue;
             }
-            PRINT("%s ", i == 0 ? "" : ",");
             if (f.enterprise != 0)
-                PRINT("%u/%u ", f.enterprise, f.id);
+                PRINT("%s%u/%u ", i == 0 ? " " : ", ", f.enterprise, f.id);
             else if (t.version == 9 && i < t.scope_count)
-                PRINT("scope %s ", value_name(v9_scope_names, "%u", f.id));
+                PRINT("%sscope %s ", i == 0 ? " " : ", ", value_name(v9_scope_names, "%u", f.id));
+            else if (const char *name = element_name(f.id))
+                PRINT("%s%s ", i == 0 ? " " : ", ", name);
             else
-                PRINT("%s ", value_name(element_names, "element %u", f.id));
+                PRINT("%selement %u ", i == 0 ? " " : ", ", f.id);
             print_value(ctx, s, element_kind(f.enterprise, f.id, length), length);
             if (!s.ok())
                 return;
