@@ -483,7 +483,7 @@ TEST(TcpPrint, PortHandOff)
          "length 15: BEEP MSG\n\t0x0000:  4d53 4720 3020 3120 2e20 3020 300d 0a    MSG.0.1...0.0.."},
         {"ftp", seg(40000, 21, ftp), "-n", "length 16: FTP: USER anonymous"},
         {"msdp", seg(40000, 639, msdp_keepalive), "-n", "length 3: MSDP Keepalive"},
-        {"rpki-rtr", seg(40000, 323, rpki_reset), "-n", "length 8: RPKI-RTR version 1, pdu type 2, length 8"},
+        {"rpki-rtr", seg(40000, 323, rpki_reset), "-n", "length 8: RPKI-RTR Reset Query"},
         {"ldp", seg(40000, 646, ldp_two), "-n", "length 36: LDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 14"},
         {"ldp at -v", seg(40000, 646, ldp_two), "-n -v",
          "length 36\n\tLDP, Label-Space-ID: 10.0.0.1:0, pdu-length: 14"
