@@ -125,6 +125,18 @@ pcap_dumper_t *open_dump_file(pcap_t *capture, const char *name)
     // As pcap_dump_open: "-" is the standard output, anything else a file
     // opened for writing, its failure told as the name and the system's
     // error text.
+    //
+    // libpcap refuses a link type it cannot save before it touches the
+    // file; the same test is made here on the null device first, so that
+    // such a run leaves an existing file as it was instead of truncating it.
+    pcap_dumper_t *probe = pcap_dump_open(capture, "/dev/null");
+    if (probe == nullptr) {
+        pcap_dumper_t *plain = pcap_dump_open(capture, name);
+        if (plain == nullptr)
+            report_error("%s", pcap_geterr(capture));
+        return plain;
+    }
+    pcap_dump_close(probe);
     FILE *f = strcmp(name, "-") == 0 ? stdout : fopen(name, "wb");
     if (f == nullptr)
         report_error("%s: %s", name, strerror(errno));

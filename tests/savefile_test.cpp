@@ -477,3 +477,27 @@ TEST_F(Savefile, StatisticsRequestedDuringAHandlerAreServedAtItsEnd)
     output_discard();
     pcap_dump_close(plain_dumper);
 }
+
+// A link type that save files cannot hold ends the run with libpcap's
+// reason before the named file is touched: an existing file keeps its
+// contents.
+TEST(SaveFile, UnsavableLinkTypeLeavesAnExistingFileAlone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string name = testing::TempDir() + "pacsift-unsavable.pcap";
+    FILE *f = fopen(name.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("keep", f);
+    fclose(f);
+    pcap_t *dead = pcap_open_dead(18, 65535);
+    EXPECT_EXIT(open_dump_file(dead, name.c_str()), testing::ExitedWithCode(1),
+                "link-layer type 18 isn't supported in savefiles");
+    pcap_close(dead);
+    char text[8] = {};
+    f = fopen(name.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    size_t n = fread(text, 1, sizeof text - 1, f);
+    fclose(f);
+    remove(name.c_str());
+    EXPECT_EQ(std::string(text, n), "keep");
+}
