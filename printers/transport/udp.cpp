@@ -47,6 +47,7 @@
 #include "printers/other/lspping.h"
 #include "printers/other/lwapp.h"
 #include "printers/other/lwres.h"
+#include "printers/other/mobileip.h"
 #include "printers/other/olsr.h"
 #include "printers/other/otv.h"
 #include "printers/other/pgm.h"
@@ -284,6 +285,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {1645, 1646, 1812, 1813, 3799}, payload_only_length<print_radius>},
     {MATCH_DESTINATION, {1985}, payload_only_length<print_hsrp>},
     {MATCH_EITHER, {921}, payload_only_length<print_lwres>},
+    {MATCH_EITHER, {434}, payload_only_length<print_mobile_ip_registration>},
     {MATCH_EITHER, {646}, payload_only_length<print_ldp>},
     {MATCH_EITHER, {698}, with_ipv6_flag<print_olsr>},
     {MATCH_EITHER, {3503}, payload_only_length<print_lspping>},
