@@ -19,15 +19,9 @@ bytes cat(std::initializer_list<bytes> parts)
     return out;
 }
 
-bytes ddp_frame(const char *hex)
-{
-    return cat({ether(0x809b), from_hex(hex)});
-}
+bytes ddp_frame(const char *hex) { return cat({ether(0x809b), from_hex(hex)}); }
 
-bytes aarp_frame(const char *hex)
-{
-    return cat({ether(0x80f3), from_hex(hex)});
-}
+bytes aarp_frame(const char *hex) { return cat({ether(0x80f3), from_hex(hex)}); }
 
 // A lookup of "=:LaserWriter@*" from 65280.10.253, and a reply naming two
 // printers.
@@ -50,16 +44,18 @@ TEST(AppleTalk, Nbp)
         {"lookup, -v", ddp_frame(nbp_lookup), "-v -n",
          "et1 65280.10.253 > 0.255.2: (hops 0, checksum 0xdde6 [correct]) NBP LkUp, id 7, 1 tuple, length 36"
          "\n\t  Tuple 1: 65280.10.253, enumerator 0: \"=:LaserWriter@*\""},
-        {"phase 2: SNAP on 802.3", from_hex("090007ffffff0800071122330032aaaa03080007809b0024dde60000ff00ff0a02fd0221"
-                                            "07ff000afd00013d0b4c61736572577269746572012a"),
+        {"phase 2: SNAP on 802.3",
+         from_hex("090007ffffff0800071122330032aaaa03080007809b0024dde60000ff00ff0a02fd0221"
+                  "07ff000afd00013d0b4c61736572577269746572012a"),
          "-n", lookup_text},
         {"reply", ddp_frame(nbp_reply), "-n", "65280.20.2 > 65280.10.253: NBP LkUp-Reply, id 7, 2 tuples, length 72"},
         {"reply, -v", ddp_frame(nbp_reply), "-v -n", reply_verbose},
-        {"broadcast request, one hop", ddp_frame("04263ae6 ff00 ff00 01 0a 02 02 02  1109 ff000afd00 013d"
-                                                 " 094146505365727665720553616c6573"),
+        {"broadcast request, one hop",
+         ddp_frame("04263ae6 ff00 ff00 01 0a 02 02 02  1109 ff000afd00 013d"
+                   " 094146505365727665720553616c6573"),
          "-n", "65280.10.2 > 65280.1.2: NBP BrRq, id 9, 1 tuple \"=:AFPServer@Sales\", length 38"},
-        {"bad checksum", ddp_frame("0024dde7 0000 ff00 ff 0a 02 fd 02  2107 ff000afd00 013d 0b4c61736572577269746572 012a"),
-         "-v -n -q",
+        {"bad checksum",
+         ddp_frame("0024dde7 0000 ff00 ff 0a 02 fd 02  2107 ff000afd00 013d 0b4c61736572577269746572 012a"), "-v -n -q",
          "et1 65280.10.253 > 0.255.2: (hops 0, checksum 0xdde7 [incorrect (-> 0xdde6)]) NBP LkUp, id 7, 1 tuple, "
          "length 36\n\t  Tuple 1: 65280.10.253, enumerator 0: \"=:LaserWriter@*\""},
         {"checksum not verified with -K", ddp_frame(nbp_lookup), "-v -n -q -K",
@@ -121,8 +117,7 @@ TEST(AppleTalk, Zip)
          "\n\t  Network 100\n\t  Network 200"},
         {"reply", ddp_frame("001dfe93 ff00 ff00 02 01 06 06 06  02 02 0064 0553616c6573 00c8 034c6162"), "-n",
          "65280.1.6 > 65280.2.6: ZIP Reply, 2 networks, length 29"},
-        {"reply, -v", ddp_frame("001dfe93 ff00 ff00 02 01 06 06 06  02 02 0064 0553616c6573 00c8 034c6162"),
-         "-v -n -q",
+        {"reply, -v", ddp_frame("001dfe93 ff00 ff00 02 01 06 06 06  02 02 0064 0553616c6573 00c8 034c6162"), "-v -n -q",
          "et1 65280.1.6 > 65280.2.6: (hops 0, checksum 0xfe93 [correct]) ZIP Reply, 2 networks, length 29"
          "\n\t  Network 100: \"Sales\"\n\t  Network 200: \"Lab\""},
         {"extended reply, -v", ddp_frame("001df219 ff00 ff00 02 01 06 06 06  08 02 0064 0553616c6573 0064 034c6162"),
@@ -131,16 +126,18 @@ TEST(AppleTalk, Zip)
          "\n\t  Network 100: \"Sales\"\n\t  Network 100: \"Lab\""},
         {"GetNetInfo", ddp_frame("0019a997 0000 0000 ff 0a 06 06 06  05 00 00000000 0553616c6573"), "-n",
          "0.10.6 > 0.255.6: ZIP GetNetInfo, zone \"Sales\", length 25"},
-        {"GetNetInfo reply", ddp_frame("0020e19e 0000 0064 0a 01 06 06 06  06 20 0064 0069 0553616c6573"
-                                       " 0609000700004a"),
-         "-n", "100.1.6 > 0.10.6: ZIP GetNetInfo Reply, range 100-105, flags [only one zone], zone \"Sales\", "
-               "length 32"},
+        {"GetNetInfo reply",
+         ddp_frame("0020e19e 0000 0064 0a 01 06 06 06  06 20 0064 0069 0553616c6573"
+                   " 0609000700004a"),
+         "-n",
+         "100.1.6 > 0.10.6: ZIP GetNetInfo Reply, range 100-105, flags [only one zone], zone \"Sales\", "
+         "length 32"},
         {"GetNetInfo reply for an invalid zone, -v", gni_reply, "-v -n -q",
          "et1 100.1.6 > 0.10.6: (hops 0, checksum 0x443f [correct]) ZIP GetNetInfo Reply, range 100-105, "
          "flags [zone invalid, only one zone], zone \"Nowhere\", length 40"
          "\n\t  Multicast address 09:00:07:00:00:4a\n\t  Default zone \"Sales\""},
-        {"zone of a reply cut short", ddp_frame("001d 0000 ff00 ff00 02 01 06 06 06  02 02 0064 0553616c6573 00c8 054c6162"),
-         "-v -n -q",
+        {"zone of a reply cut short",
+         ddp_frame("001d 0000 ff00 ff00 02 01 06 06 06  02 02 0064 0553616c6573 00c8 054c6162"), "-v -n -q",
          "et1 65280.1.6 > 65280.2.6: (hops 0, no checksum) ZIP Reply, 2 networks, length 29"
          "\n\t  Network 100: \"Sales\"\n\t  Network 200: \"Lab\" [bad length 16]"},
     });
@@ -171,7 +168,8 @@ TEST(AppleTalk, RtmpAndAep)
         {"echo request", ddp_frame("001258be ff00 ff00 01 0a 04 fd 04  01 70696e67"), "-n",
          "65280.10.253 > 65280.1.4: AEP Request, length 18"},
         {"echo reply, -vv", ddp_frame("0012e75e ff00 ff00 0a 01 fd 04 04  02 70696e67"), "-vv -n -q",
-         "et1 65280.1.4 > 65280.10.253: (hops 0, checksum 0xe75e [correct]) AEP Reply, length 18\n\t  0x0000:  7069 6e67"},
+         "et1 65280.1.4 > 65280.10.253: (hops 0, checksum 0xe75e [correct]) AEP Reply, length 18\n\t  0x0000:  7069 "
+         "6e67"},
     });
 }
 
@@ -186,13 +184,14 @@ TEST(AppleTalk, DdpHeader)
          "65280.10.253 > 65280.1.128: ddp 2, length 15 [bad length 48]"},
         {"Ethernet padding after the datagram", cat({ddp_frame(nbp_lookup), bytes(10)}), "-n", lookup_text},
         {"header cut by the capture", ddp_frame(nbp_lookup), "-n", " [|ddp]", 14 + 12},
-        {"LocalTalk short header", from_hex("ff 0a 01  001c 02 fd 02  2107 ff000afd00 013d 0b4c61736572577269746572"
-                                            " 012a"),
-         "-n -e", "LLAP 10 > 255, type 1, length 31: 10.253 > 255.2: NBP LkUp, id 7, 1 tuple \"=:LaserWriter@*\", "
-                  "length 28",
+        {"LocalTalk short header",
+         from_hex("ff 0a 01  001c 02 fd 02  2107 ff000afd00 013d 0b4c61736572577269746572"
+                  " 012a"),
+         "-n -e",
+         "LLAP 10 > 255, type 1, length 31: 10.253 > 255.2: NBP LkUp, id 7, 1 tuple \"=:LaserWriter@*\", "
+         "length 28",
          ~0u, DLT_LTALK},
-        {"LocalTalk long header", cat({from_hex("ff 0a 02"), from_hex(nbp_lookup)}), "-n", lookup_text, ~0u,
-         DLT_LTALK},
+        {"LocalTalk long header", cat({from_hex("ff 0a 02"), from_hex(nbp_lookup)}), "-n", lookup_text, ~0u, DLT_LTALK},
     });
 }
 

@@ -33,7 +33,6 @@
 #include "names/names.h"
 #include "printers/other/l2_text.h"
 
-
 namespace {
 
 constexpr unsigned ddp_header_length = 13;
@@ -50,11 +49,7 @@ enum ddp_type : uint8_t {
 constexpr unsigned zip_socket = 6;
 
 constexpr value_name_table nbp_function_names[] = {
-    {1, "BrRq"},
-    {2, "LkUp"},
-    {3, "LkUp-Reply"},
-    {4, "FwdReq"},
-    {0, nullptr},
+    {1, "BrRq"}, {2, "LkUp"}, {3, "LkUp-Reply"}, {4, "FwdReq"}, {0, nullptr},
 };
 
 constexpr value_name_table atp_function_names[] = {
@@ -73,12 +68,7 @@ constexpr value_name_table atp_flag_names[] = {
 
 // ATP version 2's release timer of exactly-once transactions.
 constexpr value_name_table atp_release_timer_names[] = {
-    {0, "30s"},
-    {1, "1min"},
-    {2, "2min"},
-    {3, "4min"},
-    {4, "8min"},
-    {0, nullptr},
+    {0, "30s"}, {1, "1min"}, {2, "2min"}, {3, "4min"}, {4, "8min"}, {0, nullptr},
 };
 
 constexpr value_name_table aep_function_names[] = {
@@ -174,8 +164,12 @@ bool print_nbp_tuple(dissect_context *ctx, cursor &c, bool address)
     unsigned enumerator = c.u8();
     if (!c.ok())
         return false;
-    if (address)
-        PRINT(" %u.%u.%u, enumerator %u:", net, node, socket, enumerator);
+    if (address) {
+        PRINT(" %u", net);
+        PRINT(".%u", node);
+        PRINT(".%u", socket);
+        PRINT(", enumerator %u:", enumerator);
+    }
     PRINT(" \"");
     bool ok = print_pascal(ctx, c);
     if (ok) {
@@ -198,8 +192,11 @@ void print_nbp(dissect_context *ctx, cursor &c, unsigned length)
         return;
     unsigned function = control >> 4;
     unsigned count = control & 0x0f;
-    PRINT("NBP %s, id %u, %u tuple%s", value_name(nbp_function_names, "Unknown (%u)", function), id, count,
-          count == 1 ? "" : "s");
+    PRINT("NBP %s", value_name(nbp_function_names, "Unknown (%u)", function));
+    PRINT(", id %u", id);
+    PRINT(", %u tuple", count);
+    if (count != 1)
+        PRINT("s");
     if (value_name_or_null(nbp_function_names, function) == nullptr) {
         PRINT(", length %u", length);
         print_undecoded(ctx, c, "\n\t  ");
@@ -245,7 +242,11 @@ void print_zip_atp_request(dissect_context *ctx, unsigned function, unsigned sta
 void print_zip_atp_summary(dissect_context *ctx, uint32_t user)
 {
     unsigned count = user & 0xffff;
-    PRINT(": ZIP zone list, %u zone%s%s", count, count == 1 ? "" : "s", (user >> 24) != 0 ? ", last" : "");
+    PRINT(": ZIP zone list, %u zone", count);
+    if (count != 1)
+        PRINT("s");
+    if ((user >> 24) != 0)
+        PRINT(", last");
 }
 
 void print_zip_atp_zones(dissect_context *ctx, cursor &c, uint32_t user)
@@ -301,78 +302,82 @@ void print_zip(dissect_context *ctx, cursor &c, unsigned length)
         return;
     PRINT("ZIP %s", value_name(zip_function_names, "Unknown (%u)", function));
     switch (function) {
-    case zip_query: {
-        unsigned count = c.u8();
-        if (print_truncated(ctx, c, "zip"))
-            return;
-        PRINT(", %u network%s, length %u", count, count == 1 ? "" : "s", length);
-        if (ctx->verbose == 0)
-            return;
-        for (unsigned i = 0; i < count; ++i) {
-            unsigned net = c.be16();
-            if (!c.ok())
-                break;
-            PRINT("\n\t  Network %u", net);
+        case zip_query: {
+            unsigned count = c.u8();
+            if (print_truncated(ctx, c, "zip"))
+                return;
+            PRINT(", %u network", count);
+            PRINT(count == 1 ? ", length %u" : "s, length %u", length);
+            if (ctx->verbose == 0)
+                return;
+            for (unsigned i = 0; i < count; ++i) {
+                unsigned net = c.be16();
+                if (!c.ok())
+                    break;
+                PRINT("\n\t  Network %u", net);
+            }
+            break;
         }
-        break;
-    }
-    case zip_reply:
-    case zip_extended_reply: {
-        // A Reply counts its tuples; an Extended Reply the zones of the
-        // network, which may take several packets.
-        unsigned count = c.u8();
-        if (print_truncated(ctx, c, "zip"))
-            return;
-        PRINT(", %u %s, length %u", count, function == zip_reply ? "networks" : "zones", length);
-        if (ctx->verbose == 0)
-            return;
-        print_zip_zones(ctx, c);
-        break;
-    }
-    case zip_getnetinfo: {
-        c.skip(5); // flags and the range, zero in a request
-        if (print_truncated(ctx, c, "zip"))
-            return;
-        PRINT(", zone \"");
-        bool ok = print_pascal(ctx, c);
-        PRINT("\"");
-        if (!ok)
+        case zip_reply:
+        case zip_extended_reply: {
+            // A Reply counts its tuples; an Extended Reply the zones of the
+            // network, which may take several packets.
+            unsigned count = c.u8();
+            if (print_truncated(ctx, c, "zip"))
+                return;
+            PRINT(", %u", count);
+            PRINT(function == zip_reply ? " networks, length %u" : " zones, length %u", length);
+            if (ctx->verbose == 0)
+                return;
+            print_zip_zones(ctx, c);
             break;
-        PRINT(", length %u", length);
-        return;
-    }
-    case zip_getnetinfo_reply:
-    case zip_notify: {
-        unsigned flags = c.u8();
-        unsigned first = c.be16();
-        unsigned last = c.be16();
-        if (print_truncated(ctx, c, "zip"))
-            return;
-        if (function == zip_getnetinfo_reply)
-            PRINT(", range %u-%u", first, last);
-        PRINT(", flags [%s], %s \"", flag_names(zip_gni_flag_names, "none", flags),
-              function == zip_notify ? "old zone" : "zone");
-        bool ok = print_pascal(ctx, c);
-        PRINT("\"");
-        if (!ok)
-            break;
-        PRINT(", length %u", length);
-        if (ctx->verbose == 0)
-            return;
-        print_zip_multicast(ctx, c);
-        // A reply to a request for an invalid zone names the default zone;
-        // a Notify names the new zone.
-        if (c.ok() && !c.empty()) {
-            PRINT("\n\t  %s zone \"", function == zip_notify ? "New" : "Default");
-            print_pascal(ctx, c);
+        }
+        case zip_getnetinfo: {
+            c.skip(5); // flags and the range, zero in a request
+            if (print_truncated(ctx, c, "zip"))
+                return;
+            PRINT(", zone \"");
+            bool ok = print_pascal(ctx, c);
             PRINT("\"");
+            if (!ok)
+                break;
+            PRINT(", length %u", length);
+            return;
         }
-        break;
-    }
-    default:
-        PRINT(", length %u", length);
-        print_undecoded(ctx, c, "\n\t  ");
-        return;
+        case zip_getnetinfo_reply:
+        case zip_notify: {
+            unsigned flags = c.u8();
+            unsigned first = c.be16();
+            unsigned last = c.be16();
+            if (print_truncated(ctx, c, "zip"))
+                return;
+            if (function == zip_getnetinfo_reply) {
+                PRINT(", range %u", first);
+                PRINT("-%u", last);
+            }
+            PRINT(", flags [%s], %s \"", flag_names(zip_gni_flag_names, "none", flags),
+                  function == zip_notify ? "old zone" : "zone");
+            bool ok = print_pascal(ctx, c);
+            PRINT("\"");
+            if (!ok)
+                break;
+            PRINT(", length %u", length);
+            if (ctx->verbose == 0)
+                return;
+            print_zip_multicast(ctx, c);
+            // A reply to a request for an invalid zone names the default zone;
+            // a Notify names the new zone.
+            if (c.ok() && !c.empty()) {
+                PRINT("\n\t  %s zone \"", function == zip_notify ? "New" : "Default");
+                print_pascal(ctx, c);
+                PRINT("\"");
+            }
+            break;
+        }
+        default:
+            PRINT(", length %u", length);
+            print_undecoded(ctx, c, "\n\t  ");
+            return;
     }
     print_truncated(ctx, c, "zip");
 }
@@ -389,7 +394,8 @@ void print_atp(dissect_context *ctx, cursor &c, unsigned length, unsigned dst_so
         return;
     unsigned function = control >> 6;
     unsigned flags = control & 0x38;
-    PRINT("ATP %s, tid %u", value_name(atp_function_names, "Unknown (%u)", function), tid);
+    PRINT("ATP %s", value_name(atp_function_names, "Unknown (%u)", function));
+    PRINT(", tid %u", tid);
     if (function == 1)
         PRINT(", bitmap 0x%02x", bitmap);
     else if (function == 2)
@@ -433,7 +439,9 @@ void print_rtmp_data(dissect_context *ctx, cursor &c, unsigned length)
     unsigned node = c.u8();
     if (print_truncated(ctx, c, "rtmp"))
         return;
-    PRINT("RTMP Data, router %u.%u, length %u", net, node, length);
+    PRINT("RTMP Data, router %u", net);
+    PRINT(".%u", node);
+    PRINT(", length %u", length);
     if (ctx->verbose == 0)
         return;
     // On a non-extended network the header ends in two zero bytes and
@@ -449,14 +457,17 @@ void print_rtmp_data(dissect_context *ctx, cursor &c, unsigned length)
         if (!c.ok())
             break;
         if ((distance & 0x80) == 0) {
-            PRINT("\n\t  Network %u, distance %u", first, distance);
+            PRINT("\n\t  Network %u", first);
+            PRINT(", distance %u", distance);
             continue;
         }
         unsigned last = c.be16();
         unsigned version = c.u8();
         if (!c.ok())
             break;
-        PRINT("\n\t  Network range %u-%u, distance %u", first, last, distance & 0x7f);
+        PRINT("\n\t  Network range %u", first);
+        PRINT("-%u", last);
+        PRINT(", distance %u", distance & 0x7f);
         if (version != 0x82)
             PRINT(", version 0x%02x", version);
     }
@@ -468,7 +479,8 @@ void print_rtmp_request(dissect_context *ctx, cursor &c, unsigned length)
     unsigned function = c.u8();
     if (print_truncated(ctx, c, "rtmp", marker_tight))
         return;
-    PRINT("RTMP %s, length %u", value_name(rtmp_request_names, "Unknown (%u)", function), length);
+    PRINT("RTMP %s", value_name(rtmp_request_names, "Unknown (%u)", function));
+    PRINT(", length %u", length);
 }
 
 void print_aep(dissect_context *ctx, cursor &c, unsigned length)
@@ -476,8 +488,17 @@ void print_aep(dissect_context *ctx, cursor &c, unsigned length)
     unsigned function = c.u8();
     if (print_truncated(ctx, c, "aep", marker_tight))
         return;
-    PRINT("AEP %s, length %u", value_name(aep_function_names, "Unknown (%u)", function), length);
+    PRINT("AEP %s", value_name(aep_function_names, "Unknown (%u)", function));
+    PRINT(", length %u", length);
     print_undecoded(ctx, c, "\n\t  ");
+}
+
+// net.node.socket
+void print_ddp_address(dissect_context *ctx, unsigned net, unsigned node, unsigned socket)
+{
+    PRINT("%u", net);
+    PRINT(".%u", node);
+    PRINT(".%u", socket);
 }
 
 // The datagram after its header, by DDP type.
@@ -485,28 +506,17 @@ void print_ddp_body(dissect_context *ctx, cursor &c, unsigned type, unsigned len
                     unsigned src_socket)
 {
     switch (type) {
-    case ddp_rtmp_data:
-        print_rtmp_data(ctx, c, length);
-        return;
-    case ddp_nbp:
-        print_nbp(ctx, c, length);
-        return;
-    case ddp_atp:
-        print_atp(ctx, c, length, dst_socket, src_socket);
-        return;
-    case ddp_aep:
-        print_aep(ctx, c, length);
-        return;
-    case ddp_rtmp_request:
-        print_rtmp_request(ctx, c, length);
-        return;
-    case ddp_zip:
-        print_zip(ctx, c, length);
-        return;
-    default:
-        PRINT("ddp %u, length %u", type, length);
-        print_default_dump(ctx, c.pos(), c.remaining());
-        return;
+        case ddp_rtmp_data: print_rtmp_data(ctx, c, length); return;
+        case ddp_nbp: print_nbp(ctx, c, length); return;
+        case ddp_atp: print_atp(ctx, c, length, dst_socket, src_socket); return;
+        case ddp_aep: print_aep(ctx, c, length); return;
+        case ddp_rtmp_request: print_rtmp_request(ctx, c, length); return;
+        case ddp_zip: print_zip(ctx, c, length); return;
+        default:
+            PRINT("ddp %u", type);
+            PRINT(", length %u", length);
+            print_default_dump(ctx, c.pos(), c.remaining());
+            return;
     }
 }
 
@@ -526,7 +536,10 @@ void print_atalk_ddp(dissect_context *ctx, const uint8_t *p, unsigned length)
     unsigned type = c.u8();
     if (print_truncated(ctx, c, "ddp"))
         return;
-    PRINT("%u.%u.%u > %u.%u.%u: ", src_net, src_node, src_socket, dst_net, dst_node, dst_socket);
+    print_ddp_address(ctx, src_net, src_node, src_socket);
+    PRINT(" > ");
+    print_ddp_address(ctx, dst_net, dst_node, dst_socket);
+    PRINT(": ");
     unsigned ddp_length = hops_length & 0x3ff;
     if (ddp_length < ddp_header_length || ddp_length > length) {
         PRINT("ddp %u, length %u [bad length %u]", type, length, ddp_length);
@@ -560,7 +573,10 @@ void print_atalk_short_ddp(dissect_context *ctx, const uint8_t *p, unsigned leng
     unsigned type = c.u8();
     if (print_truncated(ctx, c, "sddp"))
         return;
-    PRINT("%u.%u > %u.%u: ", src_node, src_socket, dst_node, dst_socket);
+    PRINT("%u", src_node);
+    PRINT(".%u > ", src_socket);
+    PRINT("%u", dst_node);
+    PRINT(".%u: ", dst_socket);
     constexpr unsigned short_header_length = 5;
     if (ddp_length < short_header_length || ddp_length > length) {
         PRINT("ddp %u, length %u [bad length %u]", type, length, ddp_length);
@@ -581,7 +597,8 @@ bool print_aarp_address(dissect_context *ctx, cursor &c, unsigned hw_length, uns
     unsigned node = c.u8();
     if (!c.ok())
         return false;
-    PRINT("%u.%u (", net, node);
+    PRINT("%u", net);
+    PRINT(".%u (", node);
     if (hw_length == 6)
         PRINT("%s", mac48_to_name(ctx, hw));
     else

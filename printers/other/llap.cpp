@@ -27,14 +27,8 @@ void print_llap(dissect_context *ctx, const uint8_t *p, unsigned length)
     const uint8_t *ddp = p + llap_header_length;
     unsigned ddp_length = length - llap_header_length;
     switch (type) {
-    case LAP_LONG_DDP:
-        print_atalk_ddp(ctx, ddp, ddp_length);
-        return;
-    case LAP_SHORT_DDP:
-        print_atalk_short_ddp(ctx, ddp, ddp_length, dst, src);
-        return;
-    default:
-        PRINT("%u > %u at-lap#%u %u", src, dst, type, length);
-        return;
+        case LAP_LONG_DDP: print_atalk_ddp(ctx, ddp, ddp_length); return;
+        case LAP_SHORT_DDP: print_atalk_short_ddp(ctx, ddp, ddp_length, dst, src); return;
+        default: PRINT("%u > %u at-lap#%u %u", src, dst, type, length); return;
     }
 }
