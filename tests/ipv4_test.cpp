@@ -313,8 +313,9 @@ TEST(Ipv4, SummaryPrinters)
         const char *text;
     };
     const row rows[] = {
-        {9, "1203 0064 0001 0002 0003 0000", "IGRP version 1, opcode 2, edition 3, AS 100, routes 1/2/3, length 12"},
-        {9, "1203 0064", " [|igrp]"},
+        {9, "1203 0064 0001 0002 0003 0000",
+         "IGRP v1, Request, AS 100, edition 3, 1 interior, 2 system, 3 exterior, length 12"},
+        {9, "1203 0064", "IGRP [bad length 4]"},
         {46, "1001 0000 3f00 0008", "RSVPv1, Path, ttl 63, length 8"},
         {46, "1001", "RSVP [bad length 2]"},
         {55, "0680 0000 0a000009 0a000008", "mobile: proto 6, 10.0.0.8 > 10.0.0.9, length 12"},
