@@ -136,6 +136,12 @@ TEST(AppleTalk, Zip)
          "et1 100.1.6 > 0.10.6: (hops 0, checksum 0x443f [correct]) ZIP GetNetInfo Reply, range 100-105, "
          "flags [zone invalid, only one zone], zone \"Nowhere\", length 40"
          "\n\t  Multicast address 09:00:07:00:00:4a\n\t  Default zone \"Sales\""},
+        {"Notify, -v", ddp_frame("002292f2 0000 0064 ff 01 06 06 06  07 00 00000000 034f6c64 0609000700004a 034e6577"),
+         "-v -n -q",
+         "et1 100.1.6 > 0.255.6: (hops 0, checksum 0x92f2 [correct]) ZIP Notify, flags [none], old zone \"Old\", "
+         "length 34\n\t  Multicast address 09:00:07:00:00:4a\n\t  New zone \"New\""},
+        {"GetMyZone over ATP", ddp_frame("0015a212 ff00 ff00 01 0a 06 fa 03  40 01 0005 07000000"), "-n",
+         "65280.10.250 > 65280.1.6: ATP TReq, tid 5, bitmap 0x01, flags [none]: ZIP GetMyZone, length 21"},
         {"zone of a reply cut short",
          ddp_frame("001d 0000 ff00 ff00 02 01 06 06 06  02 02 0064 0553616c6573 00c8 054c6162"), "-v -n -q",
          "et1 65280.1.6 > 65280.2.6: (hops 0, no checksum) ZIP Reply, 2 networks, length 29"
