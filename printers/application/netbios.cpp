@@ -13,6 +13,7 @@
 #include "printers/application/netbios.h"
 
 #include "printers/application/smb.h"
+#include "printers/application/smb2.h"
 
 #include <cstring>
 
@@ -126,6 +127,11 @@ void print_session_message(dissect_context *ctx, const uint8_t *p, unsigned leng
     const unsigned declared = get_be16(p + 2);
     const uint8_t *msg = p + 4;
     const size_t captured = bytes_left(ctx, msg);
+    if (declared > 3 && length > 4 && is_smb2(ctx, msg, length - 4)) {
+        print_smb2(ctx, msg, declared, length - 4);
+        PRINT("\n");
+        return;
+    }
     if (declared <= 3 || captured <= 3 || !is_smb(ctx, msg, msg + captured)) {
         PRINT("Session packet:(raw data or continuation?)\n");
         return;
@@ -215,6 +221,10 @@ void print_netbios_session(dissect_context *ctx, const uint8_t *p, unsigned leng
         switch (type) {
         case 0x00:
             PRINT("Session Message");
+            if (declared > 3 && length > 4 && is_smb2(ctx, p + 4, length - 4)) {
+                PRINT(": ");
+                print_smb2(ctx, p + 4, declared, length - 4);
+            }
             break;
         case 0x81:
             PRINT("Session Request");
@@ -288,6 +298,11 @@ void print_smb_over_tcp(dissect_context *ctx, const uint8_t *p, unsigned length)
         else
             PRINT(" WARNING: Short packet. Try increasing the snap length by %d\n", int(declared - captured));
         print_smb(ctx, msg, msg + (captured < declared ? captured : declared));
+        return;
+    }
+    if (declared > 3 && length >= 8 && is_smb2(ctx, msg, length - 4)) {
+        PRINT(": ");
+        print_smb2(ctx, msg, declared, length - 4);
         return;
     }
     PRINT(" SMB-over-TCP packet:(raw data or continuation?)\n");
