@@ -311,31 +311,22 @@ void print_mlppp(dissect_context *ctx, unsigned, const uint8_t *p, unsigned leng
 
 // ---------------------------------------------------------------------------
 // Option printers.  Each opens with the shared checks and the option line;
-// `opt_length` is the option's length byte.
+// `opt_length` is the option's length byte.  The cursor runs over the
+// captured bytes from the option's type byte, so a field that was not
+// captured ends the walk with the protocol's "[|name]".
 
-#define OPT_NEED(n)                                                                                           \
-    do {                                                                                                      \
-        if (!bytes_available(ctx, opt, (n))) {                                                                \
-            PRINT("%s", marker);                                                                              \
-            return 0;                                                                                         \
-        }                                                                                                     \
-    } while (0)
-
-// Steps common to every option printer up to the option line.  Returns
-// false, with *result set, when the walk ends here.
-bool option_head(dissect_context *ctx, const uint8_t *opt, int bound, const char *marker, int *type,
-                 int *opt_length)
+// Steps common to every option printer up to the option line: reads the
+// type and length through c.  Returns false when the walk ends here.
+bool option_head(dissect_context *ctx, cursor &c, int bound, const char *name, int *type, int *opt_length)
 {
     *type = 0;
     *opt_length = 0;
     if (bound < 2)
         return false;
-    if (!bytes_available(ctx, opt, 2)) {
-        PRINT("%s", marker);
+    *type = c.u8();
+    *opt_length = c.u8();
+    if (print_truncated(ctx, c, name, marker_tight))
         return false;
-    }
-    *type = get_u8(opt);
-    *opt_length = get_u8(opt + 1);
     return *opt_length <= bound;
 }
 
@@ -369,9 +360,9 @@ int option_undecoded(dissect_context *ctx, const uint8_t *opt, int opt_length)
 
 int print_lcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 {
-    const char *marker = "[|lcp]";
+    cursor c = make_capture_cursor(ctx, opt);
     int type, len;
-    if (!option_head(ctx, opt, bound, marker, &type, &len))
+    if (!option_head(ctx, c, bound, "lcp", &type, &len))
         return 0;
     if (type >= lcp_option_count) {
         PRINT("\n\tunknown LCP option 0x%02x", type);
@@ -388,87 +379,110 @@ int print_lcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
             PRINT(" (length bogus, should be >= 6)");
             return len;
         }
-        OPT_NEED(5);
-        uint32_t oui = get_be24(opt + 2);
+        uint32_t oui = c.be24();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
         PRINT(": Vendor: %s (%u)", value_name(oui_names, "Unknown", oui), oui);
         break;
     }
-    case 1: // MRU
+    case 1: { // MRU
         if (len != 4) {
             PRINT(" (length bogus, should be = 4)");
             return len;
         }
-        OPT_NEED(4);
-        PRINT(": %u", get_be16(opt + 2));
+        unsigned mru = c.be16();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(": %u", mru);
         break;
-    case 2: // ACCM
+    }
+    case 2: { // ACCM
         if (len != 6) {
             PRINT(" (length bogus, should be = 6)");
             return len;
         }
-        OPT_NEED(6);
-        PRINT(": 0x%08x", get_be32(opt + 2));
+        uint32_t accm = c.be32();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(": 0x%08x", accm);
         break;
+    }
     case 3: { // Auth-Prot
         if (len < 4) {
             PRINT(" (length bogus, should be >= 4)");
             return len;
         }
-        OPT_NEED(4);
-        unsigned proto = get_be16(opt + 2);
+        unsigned proto = c.be16();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
         PRINT(": %s", value_name(ppp_protocol_names, "Unknown Auth Proto (0x04x)", proto));
         if (proto == ppp_chap) {
-            OPT_NEED(5);
-            PRINT(", %s", value_name(chap_algorithm_names, "Unknown Auth Alg %u", get_u8(opt + 4)));
+            uint8_t alg = c.u8();
+            if (print_truncated(ctx, c, "lcp", marker_tight))
+                return 0;
+            PRINT(", %s", value_name(chap_algorithm_names, "Unknown Auth Alg %u", alg));
         } else if (proto != ppp_pap && proto != ppp_spap && proto != ppp_old_spap && proto != ppp_eap) {
             print_unknown_data(ctx, opt, "\n\t", len);
         }
         break;
     }
-    case 4: // Qual-Prot
+    case 4: { // Qual-Prot
         if (len < 4) {
             PRINT(" (length bogus, should be >= 4)");
             return 0;
         }
-        OPT_NEED(4);
-        PRINT(get_be16(opt + 2) == ppp_lqm ? ": LQR" : ": unknown");
+        unsigned proto = c.be16();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(proto == ppp_lqm ? ": LQR" : ": unknown");
         break;
-    case 5: // Magic-Num
+    }
+    case 5: { // Magic-Num
         if (len != 6) {
             PRINT(" (length bogus, should be = 6)");
             return 0;
         }
-        OPT_NEED(6);
-        PRINT(": 0x%08x", get_be32(opt + 2));
+        uint32_t magic = c.be32();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(": 0x%08x", magic);
         break;
+    }
     case 7: // PFC
     case 8: // ACFC
         break;
-    case 13: // Call-Back
+    case 13: { // Call-Back
         if (len == 2) {
             PRINT(" (length bogus, should be >= 3)");
             return 0;
         }
         PRINT(": ");
-        OPT_NEED(3);
-        PRINT(": Callback Operation %s (%u)", value_name(lcp_callback_operation_names, "Unknown", get_u8(opt + 2)),
-              get_u8(opt + 2));
+        uint8_t operation = c.u8();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(": Callback Operation %s (%u)", value_name(lcp_callback_operation_names, "Unknown", operation),
+              operation);
         break;
-    case 17: // MRRU
+    }
+    case 17: { // MRRU
         if (len != 4) {
             PRINT(" (length bogus, should be = 4)");
             return 0;
         }
-        OPT_NEED(4);
-        PRINT(": %u", get_be16(opt + 2));
+        unsigned mrru = c.be16();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(": %u", mrru);
         break;
+    }
     case 19: { // End-Disc
         if (len == 2) {
             PRINT(" (length bogus, should be >= 3)");
             return 0;
         }
-        OPT_NEED(3);
-        uint8_t cls = get_u8(opt + 2);
+        uint8_t cls = c.u8();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
         switch (cls) {
         case 0:
             PRINT(": Null");
@@ -476,22 +490,28 @@ int print_lcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
         case 1:
             PRINT(": Local");
             break;
-        case 2:
+        case 2: {
             if (len != 7) {
                 PRINT(" (length bogus, should be = 7)");
                 return 0;
             }
-            OPT_NEED(7);
-            PRINT(": IPv4 %s", ipv4_to_name(ctx, get_span(opt + 3, 4)));
+            const uint8_t *addr = c.span(4);
+            if (print_truncated(ctx, c, "lcp", marker_tight))
+                return 0;
+            PRINT(": IPv4 %s", ipv4_to_name(ctx, addr));
             break;
-        case 3:
+        }
+        case 3: {
             if (len != 9) {
                 PRINT(" (length bogus, should be = 9)");
                 return 0;
             }
-            OPT_NEED(9);
-            PRINT(": MAC %s", mac48_to_name(ctx, get_span(opt + 3, 6)));
+            const uint8_t *mac = c.span(6);
+            if (print_truncated(ctx, c, "lcp", marker_tight))
+                return 0;
+            PRINT(": MAC %s", mac48_to_name(ctx, mac));
             break;
+        }
         case 4:
             PRINT(": Magic-Num-Block");
             break;
@@ -504,14 +524,17 @@ int print_lcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
         }
         break;
     }
-    case 23: // Link-Disc
+    case 23: { // Link-Disc
         if (len != 4) {
             PRINT(" (length bogus, should be = 4)");
             return 0;
         }
-        OPT_NEED(4);
-        PRINT(": 0x%04x", get_be16(opt + 2));
+        unsigned discriminator = c.be16();
+        if (print_truncated(ctx, c, "lcp", marker_tight))
+            return 0;
+        PRINT(": 0x%04x", discriminator);
         break;
+    }
     default:
         return option_undecoded(ctx, opt, len);
     }
@@ -520,28 +543,35 @@ int print_lcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 
 namespace {
 
-// IP header compression parameters and their suboptions.
-int print_iphc_parameters(dissect_context *ctx, const uint8_t *opt, int len)
+// IP header compression parameters and their suboptions; c stands after
+// the compression protocol field.
+int print_iphc_parameters(dissect_context *ctx, cursor &c, const uint8_t *opt, int len)
 {
-    const char *marker = "[|ipcp]";
     if (len < 14) {
         PRINT(" (length bogus, should be >= %u)", 14u);
         return 0;
     }
-    OPT_NEED(14);
-    PRINT("\n\t    TCP Space %u, non-TCP Space %u, maxPeriod %u, maxTime %u, maxHdr %u", get_be16(opt + 4),
-          get_be16(opt + 6), get_be16(opt + 8), get_be16(opt + 10), get_be16(opt + 12));
+    unsigned tcp_space = c.be16();
+    unsigned non_tcp_space = c.be16();
+    unsigned max_period = c.be16();
+    unsigned max_time = c.be16();
+    unsigned max_header = c.be16();
+    if (print_truncated(ctx, c, "ipcp", marker_tight))
+        return 0;
+    PRINT("\n\t    TCP Space %u, non-TCP Space %u, maxPeriod %u, maxTime %u, maxHdr %u", tcp_space, non_tcp_space,
+          max_period, max_time, max_header);
     if (len > 14) {
         PRINT("\n\t      Suboptions, length %u", len - 14);
         const uint8_t *sub = opt + 14;
         int left = len - 14;
         while (left >= 2) {
-            if (!bytes_available(ctx, sub, 2)) {
-                PRINT("%s", marker);
+            // A suboption length of 1 overlaps the next one, so each
+            // suboption gets a cursor of its own.
+            cursor s = make_capture_cursor(ctx, sub);
+            uint8_t st = s.u8();
+            uint8_t sl = s.u8();
+            if (print_truncated(ctx, s, "ipcp", marker_tight))
                 return 0;
-            }
-            uint8_t st = get_u8(sub);
-            uint8_t sl = get_u8(sub + 1);
             if (st == 0 || sl == 0)
                 break;
             PRINT("\n\t\t%s Suboption #%u, length %u", value_name(iphc_suboption_names, "Unknown", st), st, sl);
@@ -558,9 +588,9 @@ int print_iphc_parameters(dissect_context *ctx, const uint8_t *opt, int len)
 
 int print_ipcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 {
-    const char *marker = "[|ipcp]";
+    cursor c = make_capture_cursor(ctx, opt);
     int type, len;
-    if (!option_head(ctx, opt, bound, marker, &type, &len))
+    if (!option_head(ctx, c, bound, "ipcp", &type, &len))
         return 0;
     const char *name = value_name(ipcp_option_names, "unknown", type);
     if (option_bogus_short(ctx, name, type, len))
@@ -568,24 +598,29 @@ int print_ipcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
     option_line(ctx, name, type, len);
 
     switch (type) {
-    case 1: // IP-Addrs
+    case 1: { // IP-Addrs
         if (len != 10) {
             PRINT(" (length bogus, should be = 10)");
             return len;
         }
-        OPT_NEED(10);
-        PRINT(": src %s", ipv4_to_name(ctx, get_span(opt + 2, 4)));
-        PRINT(", dst %s", ipv4_to_name(ctx, get_span(opt + 6, 4)));
+        const uint8_t *src = c.span(4);
+        const uint8_t *dst = c.span(4);
+        if (print_truncated(ctx, c, "ipcp", marker_tight))
+            return 0;
+        PRINT(": src %s", ipv4_to_name(ctx, src));
+        PRINT(", dst %s", ipv4_to_name(ctx, dst));
         break;
+    }
     case 2: { // IP-Comp
         if (len < 4) {
             PRINT(" (length bogus, should be >= 4)");
             return 0;
         }
-        OPT_NEED(4);
-        unsigned comp = get_be16(opt + 2);
+        unsigned comp = c.be16();
+        if (print_truncated(ctx, c, "ipcp", marker_tight))
+            return 0;
         PRINT(": %s (0x%02x):", value_name(ipcp_compression_names, "Unknown", comp), comp);
-        if (comp == iphc_compression && print_iphc_parameters(ctx, opt, len) == 0)
+        if (comp == iphc_compression && print_iphc_parameters(ctx, c, opt, len) == 0)
             return 0;
         break;
     }
@@ -594,14 +629,17 @@ int print_ipcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
     case 129:
     case 130:
     case 131:
-    case 132:
+    case 132: {
         if (len != 6) {
             PRINT(" (length bogus, should be = 6)");
             return 0;
         }
-        OPT_NEED(6);
-        PRINT(": %s", ipv4_to_name(ctx, get_span(opt + 2, 4)));
+        const uint8_t *addr = c.span(4);
+        if (print_truncated(ctx, c, "ipcp", marker_tight))
+            return 0;
+        PRINT(": %s", ipv4_to_name(ctx, addr));
         break;
+    }
     default:
         return option_undecoded(ctx, opt, len);
     }
@@ -610,9 +648,9 @@ int print_ipcp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 
 int print_ip6cp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 {
-    const char *marker = "[|ip6cp]";
+    cursor c = make_capture_cursor(ctx, opt);
     int type, len;
-    if (!option_head(ctx, opt, bound, marker, &type, &len))
+    if (!option_head(ctx, c, bound, "ip6cp", &type, &len))
         return 0;
     const char *name = value_name(ip6cp_option_names, "unknown", type);
     if (option_bogus_short(ctx, name, type, len))
@@ -625,16 +663,20 @@ int print_ip6cp_option(dissect_context *ctx, const uint8_t *opt, int bound)
         PRINT(" (length bogus, should be = 10)");
         return len;
     }
-    OPT_NEED(10);
-    PRINT(": %04x:%04x:%04x:%04x", get_be16(opt + 2), get_be16(opt + 4), get_be16(opt + 6), get_be16(opt + 8));
+    unsigned id[4];
+    for (unsigned &word : id)
+        word = c.be16();
+    if (print_truncated(ctx, c, "ip6cp", marker_tight))
+        return 0;
+    PRINT(": %04x:%04x:%04x:%04x", id[0], id[1], id[2], id[3]);
     return option_done(ctx, opt, len);
 }
 
 int print_ccp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 {
-    const char *marker = "[|ccp]";
+    cursor c = make_capture_cursor(ctx, opt);
     int type, len;
-    if (!option_head(ctx, opt, bound, marker, &type, &len))
+    if (!option_head(ctx, c, bound, "ccp", &type, &len))
         return 0;
     const char *name = value_name(ccp_option_names, "Unknown", type);
     if (option_bogus_short(ctx, name, type, len))
@@ -647,8 +689,9 @@ int print_ccp_option(dissect_context *ctx, const uint8_t *opt, int bound)
             PRINT(" (length bogus, should be >= 3)");
             return len;
         }
-        OPT_NEED(3);
-        uint8_t b = get_u8(opt + 2);
+        uint8_t b = c.u8();
+        if (print_truncated(ctx, c, "ccp", marker_tight))
+            return 0;
         PRINT(": Version: %u, Dictionary Bits: %u", b >> 5, b & 0x1fu);
         break;
     }
@@ -657,10 +700,12 @@ int print_ccp_option(dissect_context *ctx, const uint8_t *opt, int bound)
             PRINT(" (length bogus, should be >= 4)");
             return len;
         }
-        OPT_NEED(4);
-        uint8_t b = get_u8(opt + 2);
+        uint8_t b = c.u8();
+        uint8_t contexts = c.u8();
+        if (print_truncated(ctx, c, "ccp", marker_tight))
+            return 0;
         PRINT(": Features: %u, PxP: %s, History: %u, #CTX-ID: %u", b >> 6, (b & 0x20) ? "Enabled" : "Disabled",
-              b & 0x1fu, get_u8(opt + 3));
+              b & 0x1fu, contexts);
         break;
     }
     case 26: { // Deflate
@@ -668,11 +713,12 @@ int print_ccp_option(dissect_context *ctx, const uint8_t *opt, int bound)
             PRINT(" (length bogus, should be >= 4)");
             return len;
         }
-        OPT_NEED(4);
-        uint8_t b = get_u8(opt + 2);
-        uint8_t c = get_u8(opt + 3);
+        uint8_t b = c.u8();
+        uint8_t d = c.u8();
+        if (print_truncated(ctx, c, "ccp", marker_tight))
+            return 0;
         PRINT(": Window: %uK, Method: %s (0x%x), MBZ: %u, CHK: %u", b >> 4, (b & 0x0f) == 8 ? "zlib" : "unkown",
-              b & 0x0fu, c >> 2, c & 3u);
+              b & 0x0fu, d >> 2, d & 3u);
         break;
     }
     default:
@@ -683,9 +729,9 @@ int print_ccp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 
 int print_bacp_option(dissect_context *ctx, const uint8_t *opt, int bound)
 {
-    const char *marker = "[|bacp]";
+    cursor c = make_capture_cursor(ctx, opt);
     int type, len;
-    if (!option_head(ctx, opt, bound, marker, &type, &len))
+    if (!option_head(ctx, c, bound, "bacp", &type, &len))
         return 0;
     const char *name = value_name(bacp_option_names, "Unknown", type);
     if (option_bogus_short(ctx, name, type, len))
@@ -698,12 +744,12 @@ int print_bacp_option(dissect_context *ctx, const uint8_t *opt, int bound)
         PRINT(" (length bogus, should be = 6)");
         return len;
     }
-    OPT_NEED(6);
-    PRINT(": Magic-Num 0x%08x", get_be32(opt + 2));
+    uint32_t magic = c.be32();
+    if (print_truncated(ctx, c, "bacp", marker_tight))
+        return 0;
+    PRINT(": Magic-Num 0x%08x", magic);
     return option_done(ctx, opt, len);
 }
-
-#undef OPT_NEED
 
 namespace {
 
