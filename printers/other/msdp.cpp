@@ -14,6 +14,8 @@
 #include "names/names.h"
 #include "printers/printers.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr value_name_table msdp_type_names[] = {
@@ -44,7 +46,10 @@ bool print_source_active(dissect_context *ctx, cursor &v, const uint8_t *tlv_end
     const uint8_t *rp = v.span(4);
     if (print_truncated(ctx, v, trunc_name))
         return false;
-    PRINT(": RP %s, %u entr%s", ipv4_to_name(ctx, rp), count, count == 1 ? "y" : "ies");
+    const char *rp_text = ipv4_to_name(ctx, rp);
+    print_literal(ctx, ": RP ");
+    print_text(ctx, rp_text, strlen(rp_text));
+    PRINT(", %u entr%s", count, count == 1 ? "y" : "ies");
     if (ctx->verbose == 0) {
         v.skip_rest();
         return true;
@@ -83,8 +88,12 @@ void print_msdp(dissect_context *ctx, const uint8_t *p, unsigned length)
             return;
         if (ctx->verbose)
             PRINT("\n\t  %s (%u), length %u", value_name(msdp_type_names, "Unknown", type), type, tlv_length);
-        else
-            PRINT("%s %s", first ? "" : ",", value_name(msdp_type_names, "Unknown (%u)", type));
+        else {
+            // The summary names each TLV; the names go out as they are.
+            const char *name = value_name(msdp_type_names, "Unknown (%u)", type);
+            print_text(ctx, first ? " " : ", ", first ? 1 : 2);
+            print_text(ctx, name, strlen(name));
+        }
         first = false;
         if (tlv_length < 3) {
             PRINT(" [bad length %u]", tlv_length);
