@@ -22,11 +22,12 @@
 #include "printers/application/bgp.h"
 #include "printers/application/ldp.h"
 #include "printers/application/netbios.h"
+#include "printers/application/ssh.h"
 #include "printers/application/sunrpc_nfs.h"
 #include "printers/application/telnet.h"
-#include "printers/application/ssh.h"
 #include "printers/application/tls.h"
 #include "printers/other/beep.h"
+#include "printers/other/kerberos.h"
 #include "printers/other/msdp.h"
 #include "printers/other/openflow.h"
 #include "printers/other/pptp.h"
@@ -328,6 +329,7 @@ constexpr tcp_port_handoff tcp_port_handoffs[] = {
     {646, 0, HANDOFF_PAYLOAD, print_ldp_over_tcp, nullptr},
     {2049, 0, HANDOFF_NFS, nullptr, nullptr},
     {22, 0, HANDOFF_SSH, nullptr, nullptr},
+    {88, 0, HANDOFF_PAYLOAD, print_krb_tcp, nullptr},
     // TLS: HTTPS, SMTPS, NNTPS, LDAPS, DNS over TLS, FTPS, TELNETS, IMAPS,
     // IRCS, POP3S, SIP over TLS and the alternative HTTPS port.
     {443, 8443, HANDOFF_PAYLOAD, print_tls, nullptr},

@@ -268,7 +268,7 @@ constexpr udp_port_row udp_port_rows[] = {
     {MATCH_EITHER, {7500, 8500}, with_ip_header<print_isakmp>},
     {MATCH_EITHER, {161, 162}, payload_only_length<print_snmp>},
     {MATCH_EITHER, {123}, payload_only_length<print_ntp>},
-    {MATCH_EITHER, {88, 750}, payload_only<print_krb>},
+    {MATCH_EITHER, {88, 750}, payload_only_length<print_krb>},
     {MATCH_EITHER, {1701}, payload_only_length<print_l2tp>},
     {MATCH_EITHER, {137}, payload_only_length<print_netbios_name_service>},
     {MATCH_EITHER, {138}, payload_only_length<print_netbios_datagram>},
