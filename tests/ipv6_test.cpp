@@ -128,7 +128,7 @@ TEST(Ipv6, PaddingAfterTheDatagramIsNotPayload)
     bytes f = ether(0x86dd);
     put_bytes(f, v6(135, {59, 0, 5, 0}));
     f.resize(100, 0);
-    EXPECT_EQ(print_packet(DLT_EN10MB, f, "-n -q"), "IP6 ::1 > ::2:  [|MOBILITY]");
+    EXPECT_EQ(print_packet(DLT_EN10MB, f, "-n -q"), "IP6 ::1 > ::2:  [bad length 4]");
 }
 
 TEST(Ipv6, NextHeaderDemultiplexer)
@@ -139,9 +139,10 @@ TEST(Ipv6, NextHeaderDemultiplexer)
         {"unknown", v6(253, {1, 2, 3, 4}), "-n", all, "IP6 ::1 > ::2: ip-proto-253 4"},
         {"IPv4 in IPv6", v6(4, inner4), "-n", all, "IP6 ::1 > ::2: IP 10.0.0.1 > 10.0.0.2:  ip-proto-253 0"},
         {"IPv6 in IPv6", v6(41, v6(59, nothing)), "-n", all, "IP6 ::1 > ::2: IP6 ::1 > ::2: no next header"},
-        {"mobility", v6(135, {59, 0, 5, 0, 0, 0, 0, 0}), "-n -q", all, "IP6 ::1 > ::2: mobility: type 5, length 8"},
-        {"old mobility", v6(62, {59, 0, 6, 0, 0, 0, 0, 0}), "-n -q", all,
-         "IP6 ::1 > ::2: mobility: type 6, length 8"},
+        {"mobility", v6(135, {59, 0, 0, 0, 0, 0, 0, 0}), "-n -q", all,
+         "IP6 ::1 > ::2: mobility: Binding Refresh Request, length 8"},
+        {"old mobility", v6(62, {59, 0, 0, 0, 0, 0, 0, 0}), "-n -q", all,
+         "IP6 ::1 > ::2: mobility: Binding Refresh Request, length 8"},
         {"OSPFv3", v6(89, from_hex("0301 0010 01020304 00000000 0000 0700")), "-n -q", all,
          "IP6 ::1 > ::2: OSPFv3, Hello, router 1.2.3.4, area 0.0.0.0, length 16"},
         {"OSPFv3 shorter than its header", v6(89, from_hex("0301 0010")), "-n -q", all,

@@ -153,7 +153,7 @@ bool v6_no_next(dissect_context *ctx, ipv6_walk *)
 
 bool v6_mobility(dissect_context *ctx, ipv6_walk *w)
 {
-    print_mobility(ctx, w->p, w->ip6);
+    print_mobility(ctx, w->p, remaining(w), w->ip6);
     return false;
 }
 

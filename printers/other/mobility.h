@@ -1,7 +1,8 @@
-// IPv6 mobility header (RFC 6275) summary printer.
+// IPv6 mobility header (RFC 6275) printer.
 #pragma once
 
 #include "dissect/dissect.h"
 
-// Returns the mobility header's length in bytes, or -1 when truncated.
-int print_mobility(dissect_context *ctx, const uint8_t *p, const uint8_t *ip6_header);
+// length: the bytes the IPv6 payload leaves from p.  Returns the mobility
+// header's length in bytes, or -1 when it was cut or its length is bad.
+int print_mobility(dissect_context *ctx, const uint8_t *p, unsigned length, const uint8_t *ip6_header);
