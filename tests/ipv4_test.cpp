@@ -327,8 +327,8 @@ TEST(Ipv4, SummaryPrinters)
         {88, "0205 0000", "EIGRP [bad length 4]"},
         {103, "2000 dfff", "PIMv2, Hello, length 4"},
         {103, "20", "PIMv2 [bad length 1]"},
-        {113, "1000 2000 0100 0000 000000000000 0004", "PGM, 4096 > 8192, type 1, tsdu 4, length 16"},
-        {113, "1000 2000", " [|pgm]"},
+        {113, "1000 2000 0c00 0000 000000000000 0000", "PGM, 4096 > 8192, SPMR, gsi 000000000000, length 16"},
+        {113, "1000 2000", " [bad length 4]"},
     };
     for (const row &r : rows) {
         bytes payload = from_hex(r.payload);

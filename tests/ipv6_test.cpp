@@ -149,8 +149,8 @@ TEST(Ipv6, NextHeaderDemultiplexer)
          "IP6 ::1 > ::2: OSPFv3 [bad length 4]"},
         {"RSVP", v6(46, from_hex("1001 0000 3f00 0008")), "-n -q", all,
          "IP6 ::1 > ::2: RSVPv1, Path, ttl 63, length 8"},
-        {"PGM", v6(113, from_hex("1000 2000 0100 0000 000000000000 0004")), "-n -q", all,
-         "IP6 ::1 > ::2: PGM, 4096 > 8192, type 1, tsdu 4, length 16"},
+        {"PGM", v6(113, from_hex("1000 2000 0c00 0000 000000000000 0000")), "-n -q", all,
+         "IP6 ::1 > ::2: PGM, 4096 > 8192, SPMR, gsi 000000000000, length 16"},
     });
 }
 
