@@ -91,7 +91,7 @@ TEST(Kerberos5, Malformed)
 TEST(Kerberos5, TruncationSweep)
 {
     CHECKED_SWEEP();
-    for (const char *frame : {krb5_as_req, krb5_as_rep, krb5_error}) {
+    for (const char *frame : {krb5_as_req, krb5_as_rep, krb5_error, krb5_tgs_req}) {
         bytes f = from_hex(frame);
         std::vector<std::string> texts = print_every_cut(DLT_EN10MB, f, "-n -v", 42);
         for (size_t i = 4; i + 1 < texts.size(); ++i)
