@@ -278,7 +278,10 @@ void print_flags(dissect_context *ctx, const value_name_table *table, uint32_t v
         PRINT("%s0x%x", first ? "" : ", ", rest);
         first = false;
     }
-    PRINT(first ? "none]" : "]");
+    if (first)
+        print_literal(ctx, "none]");
+    else
+        print_literal(ctx, "]");
 }
 
 // A UTF-16LE string: printable ASCII as it is, every other code unit as
@@ -287,15 +290,53 @@ void print_flags(dissect_context *ctx, const value_name_table *table, uint32_t v
 // no character and is left).
 void print_utf16(dissect_context *ctx, cursor &s)
 {
+    static const char hex[] = "0123456789abcdef";
+    char text[256];
+    size_t n = 0;
     while (s.has(2)) {
         unsigned u = s.le16();
-        if (u >= 0x20 && u < 0x7f)
-            PRINT("%c", int(u));
-        else
-            PRINT("\\u%04x", u);
+        if (n + 6 > sizeof text) {
+            print_text(ctx, text, n);
+            n = 0;
+        }
+        if (u >= 0x20 && u < 0x7f) {
+            text[n++] = char(u);
+        } else {
+            text[n++] = '\\';
+            text[n++] = 'u';
+            for (int shift = 12; shift >= 0; shift -= 4)
+                text[n++] = hex[(u >> shift) & 15];
+        }
     }
+    print_text(ctx, text, n);
     if (s.declared_left() >= 2)
         s.skip(s.declared_left());
+}
+
+// The name of an NT status; the last one looked up is remembered, since a
+// conversation repeats a few statuses and the table is long.
+const char *status_name(uint32_t status)
+{
+    static uint32_t last_status = 0;
+    static const char *last_name = "STATUS_SUCCESS";
+    if (status == last_status)
+        return last_name;
+    const char *name = nt_status_text(status);
+    // An unknown status comes back formatted in a shared buffer: not kept.
+    if (name[0] != '0') {
+        last_status = status;
+        last_name = name;
+    }
+    return name;
+}
+
+// A 64-bit number, through the short path when it fits in 32 bits.
+void print_u64(dissect_context *ctx, uint64_t v)
+{
+    if (v <= UINT32_MAX)
+        PRINT("%u", uint32_t(v));
+    else
+        PRINT("%llu", (unsigned long long)v);
 }
 
 // The bytes [offset, offset + length) of the message m (offsets count from
@@ -361,10 +402,12 @@ void print_dialect_list(const out &o, cursor &b, unsigned count)
         if (!b.ok())
             break;
         const char *name = value_name_or_null(dialect_names, d);
+        if (i != 0)
+            print_literal(ctx, ", ");
         if (name != nullptr)
-            PRINT("%s%s", i != 0 ? ", " : "", name);
+            PRINT("%s", name);
         else
-            PRINT("%s0x%04x", i != 0 ? ", " : "", d);
+            PRINT("0x%04x", d);
     }
 }
 
@@ -695,8 +738,10 @@ bool print_read(const out &o, cursor b, bool response)
         uint64_t offset = b.le64();
         if (o.stopped(b))
             return false;
-        if (o.item(true))
-            PRINT("offset %llu", (unsigned long long)offset);
+        if (o.item(true)) {
+            print_literal(ctx, "offset ");
+            print_u64(ctx, offset);
+        }
         if (o.item(true))
             PRINT("data length %u", length);
         print_file_id(o, b);
@@ -732,8 +777,10 @@ bool print_write(const out &o, cursor b, bool response)
         uint64_t offset = b.le64();
         if (o.stopped(b))
             return false;
-        if (o.item(true))
-            PRINT("offset %llu", (unsigned long long)offset);
+        if (o.item(true)) {
+            print_literal(ctx, "offset ");
+            print_u64(ctx, offset);
+        }
         if (o.item(true))
             PRINT("data length %u", length);
         if (o.detail())
@@ -1095,7 +1142,7 @@ bool print_message(const out &o, cursor m, uint32_t *next)
             PRINT("Unknown (%u)", command);
         PRINT(" %s, length %u", response ? "response" : "request", m.length);
         if (response || status != 0)
-            PRINT("\n\t  status %s (0x%08x)", nt_status_text(status), status);
+            PRINT("\n\t  status %s (0x%08x)", status_name(status), status);
         PRINT("\n\t  flags ");
         print_flags(ctx, header_flag_names, flags & ~FLAG_PRIORITY);
         if ((flags & FLAG_PRIORITY) != 0)
@@ -1113,10 +1160,14 @@ bool print_message(const out &o, cursor m, uint32_t *next)
             PRINT("%s", name);
         else
             PRINT("Unknown command %u", command);
-        PRINT(" %s", response ? "response" : "request");
+        if (response)
+            print_literal(ctx, " response");
+        else
+            print_literal(ctx, " request");
         if (response && status != 0)
-            PRINT(", status %s", nt_status_text(status));
-        PRINT(", mid %llu", (unsigned long long)message_id);
+            PRINT(", status %s", status_name(status));
+        print_literal(ctx, ", mid ");
+        print_u64(ctx, message_id);
     }
     if (header_size != 64) {
         PRINT(" [bad header size %u]", header_size);
@@ -1229,7 +1280,10 @@ void print_smb2(dissect_context *ctx, const uint8_t *p, unsigned declared, unsig
         print_compressed(o, c);
         return;
     }
-    PRINT(o.verbose ? "SMB2, length %u" : "SMB2 ", declared);
+    if (o.verbose)
+        PRINT("SMB2, length %u", declared);
+    else
+        print_literal(ctx, "SMB2 ");
     if (print_chain(o, c) && !o.verbose)
         PRINT(", length %u", declared);
 }
