@@ -26,6 +26,7 @@ packages=(
   frr                                # live IS-IS and PIM tests: isisd and pimd routers between namespaces
   openssh-server openssh-client     # live SSH test: sshd and a key login with ssh in namespaces
   krb5-kdc krb5-user                 # live Kerberos test: a KDC with its own realm, kinit against it
+  samba smbclient                    # live SMB2/3 test: smbd serving a share to smbclient in namespaces
   strongswan-charon strongswan-starter  # live IKE test: two charon daemons run IKE_SA_INIT and IKE_AUTH
   debhelper dpkg-dev debconf lintian adduser  # the Debian package test: built, checked, installed, purged
 )

@@ -82,6 +82,14 @@ TEST(Smb2Printer, RealSessionSummaries)
             {"close", from_hex(close_request), "-n", "92: SMB2 CLOSE request, mid 264, length 88"},
             {"encrypted", from_hex(encrypted_request), "-n",
              "160: SMB3 encrypted, session id 0x0000000007c41f38, original size 104, length 156"},
+            {"logoff", from_hex(logoff_request), "-n", "72: SMB2 LOGOFF request, mid 10, length 68"},
+            {"change notify", from_hex(change_notify_request), "-n",
+             "100: SMB2 CHANGE_NOTIFY request, mid 8, watch tree, filter [File name, Dir name, Attributes, Size, "
+             "Last write, Last access, Creation, EA, Security, Stream name, Stream size, Stream write], length 96"},
+            {"interim response", from_hex(change_notify_pending), "-n",
+             "77: SMB2 CHANGE_NOTIFY response, status STATUS_PENDING, mid 8, length 73"},
+            {"async response", from_hex(change_notify_response), "-n",
+             "104: SMB2 CHANGE_NOTIFY response, mid 8, output length 28, length 100"},
         },
         tcp_mark);
     run_cases({{"compound chain", from_hex(compound_request), "-n",
@@ -157,6 +165,17 @@ TEST(Smb2Printer, VerboseFields)
              "\n\t  flags [Encrypted]"
              "\n\t  session id 0x0000000007c41f38"
              "\n\t  encrypted message, length 104"},
+            {"async interim response", from_hex(change_notify_pending), "-n -v",
+             "77: SMB2, length 73"
+             "\n\tCHANGE_NOTIFY (15) response, length 73"
+             "\n\t  status STATUS_PENDING (0x00000103)"
+             "\n\t  flags [Response, Async], priority 1"
+             "\n\t  credit charge 0"
+             "\n\t  credits granted 1"
+             "\n\t  message id 8"
+             "\n\t  async id 0x0000000000000008"
+             "\n\t  session id 0x00000000d400ebd9"
+             "\n\t  error response, byte count 0"},
         },
         tcp_mark);
     // The compound chain: each message on its own line with its fields.

@@ -197,7 +197,7 @@ constexpr value_name_table transform_flag_names[] = {{0x0001, "Encrypted"}, {0, 
 
 constexpr value_name_table compression_flag_names[] = {{0x0000, "Unchained"}, {0x0001, "Chained"}, {0, nullptr}};
 
-constexpr uint32_t STATUS_MORE_PROCESSING_REQUIRED = 0xc0000016;
+constexpr uint32_t STATUS_MORE_PROCESSING_REQUIRED = 0xc0000016, STATUS_PENDING = 0x00000103;
 
 // ---------------------------------------------------------------------------
 // Output.
@@ -1052,8 +1052,10 @@ bool print_body(const out &o, const cursor &m, cursor b, unsigned command, bool 
         return false;
     // An error response has its own body: structure size 9, error context
     // count (1), reserved (1), byte count (4).
-    if (response && (status >> 30) == 3 && size == 9 &&
-        !(command == CMD_SESSION_SETUP && status == STATUS_MORE_PROCESSING_REQUIRED)) {
+    // An interim response (STATUS_PENDING) to an async command has it too.
+    if (response && size == 9 &&
+        (status == STATUS_PENDING ||
+         ((status >> 30) == 3 && !(command == CMD_SESSION_SETUP && status == STATUS_MORE_PROCESSING_REQUIRED)))) {
         b.skip(2);
         uint32_t count = b.le32();
         if (o.stopped(b))
