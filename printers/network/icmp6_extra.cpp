@@ -47,8 +47,6 @@ constexpr value_name_table rpl_option_names[] = {
     {5, "rpltarget"},   {6, "transitinfo"}, {8, "destprefix"}, {9, "rpltargetdesc"}, {0, nullptr},
 };
 
-constexpr const char ICMP6_TRUNC[] = "[|icmp6]";
-
 // Node information flags.
 constexpr uint16_t NI_SUPTYPE_FLAG_COMPRESS = 0x0001;
 constexpr uint16_t NI_FQDN_FLAG_VALIDTTL = 0x0001;
@@ -72,15 +70,15 @@ const char *ipv6_text(const uint8_t *p, char *buf, size_t size)
     return buf;
 }
 
-// The 16 captured bytes at p as " %s" for each of n sources; false when a
-// source is not captured.
-bool print_sources(dissect_context *ctx, const uint8_t *p, unsigned n)
+// " %s" for each of n sources of 16 bytes read through c; false, with c
+// marked, when a source is not captured.
+bool print_sources(dissect_context *ctx, cursor &c, unsigned n)
 {
     for (unsigned i = 0; i < n; i++) {
-        const uint8_t *src = p + 16 * size_t(i);
-        if (!bytes_available(ctx, src, 16))
+        const uint8_t *src = c.span(16);
+        if (src == nullptr)
             return false;
-        PRINT(" %s", ipv6_to_name(ctx, get_span(src, 16)));
+        PRINT(" %s", ipv6_to_name(ctx, src));
     }
     return true;
 }
@@ -94,37 +92,42 @@ void print_nodeaddr_flags(dissect_context *ctx, uint16_t flags, bool with_trunca
           (with_truncate && (flags & NI_NODEADDR_FLAG_TRUNCATE)) ? "T" : "");
 }
 
-// A DNS-name subject or reply at p: a single length-prefixed string that
-// fills the message (the older draft form), else a sequence of labels.
-void print_ni_dns_name(dissect_context *ctx, const uint8_t *p, size_t captured_from_p)
+// A DNS-name subject or reply, the rest of what c captured: a single
+// length-prefixed string that fills the message (the older draft form),
+// else a sequence of labels.
+void print_ni_dns_name(dissect_context *ctx, cursor &c)
 {
-    if (size_t(get_u8(p)) + 1 == captured_from_p) {
+    if (size_t(c.peek_u8()) + 1 == c.remaining()) {
         if (ctx->verbose >= 1)
             PRINT(", 03 draft");
         PRINT(", \"");
-        for (const uint8_t *c = p + 1; c < ctx->snapend; c++)
-            print_escaped_char(ctx, get_u8(c));
+        c.skip(1);
+        while (c.remaining() > 0)
+            print_escaped_char(ctx, c.u8());
         PRINT("\"");
     } else {
-        print_ni_name(ctx, p, ctx->snapend);
+        print_ni_name(ctx, c.pos(), ctx->snapend);
     }
 }
 
 void print_ni_query(dissect_context *ctx, const uint8_t *p)
 {
-    const size_t captured = bytes_left(ctx, p);
+    cursor c = make_capture_cursor(ctx, p);
+    const size_t captured = c.remaining();
     if (captured == 12) {
         PRINT(" who-are-you request");
         return;
     }
     PRINT(" node information query");
-    if (!bytes_available(ctx, p, 16)) {
-        PRINT("%s", ICMP6_TRUNC);
+    c.skip(1); // type
+    const uint8_t subject = c.u8();
+    c.skip(2); // checksum
+    const uint16_t qtype = c.be16();
+    const uint16_t flags = c.be16();
+    c.skip(8); // nonce
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
     PRINT(" (");
-    const uint16_t qtype = get_be16(p + 4);
-    const uint16_t flags = get_be16(p + 6);
     switch (qtype) {
     case 0:
         PRINT("noop");
@@ -156,30 +159,30 @@ void print_ni_query(dissect_context *ctx, const uint8_t *p)
         PRINT(", 03 draft)");
         return;
     }
-    switch (get_u8(p + 1)) {
+    switch (subject) {
     case 0: // an IPv6 address
-        if (!bytes_available(ctx, p + 16, 16))
+        if (!c.has(16))
             break;
         if (captured != 32) {
             if (ctx->verbose >= 1)
                 PRINT(", invalid subject len");
             break;
         }
-        PRINT(", subject=%s", ipv6_to_name(ctx, get_span(p + 16, 16)));
+        PRINT(", subject=%s", ipv6_to_name(ctx, c.span(16)));
         break;
     case 1: // a DNS name
         PRINT(", subject=DNS name");
-        print_ni_dns_name(ctx, p + 16, captured - 16);
+        print_ni_dns_name(ctx, c);
         break;
     case 2: // an IPv4 address
-        if (!bytes_available(ctx, p + 16, 4))
+        if (!c.has(4))
             break;
         if (captured != 20) {
             if (ctx->verbose >= 1)
                 PRINT(", invalid subject len");
             break;
         }
-        PRINT(", subject=%s", ipv4_to_name(ctx, get_span(p + 16, 4)));
+        PRINT(", subject=%s", ipv4_to_name(ctx, c.span(4)));
         break;
     default:
         PRINT(", unknown subject");
@@ -190,17 +193,20 @@ void print_ni_query(dissect_context *ctx, const uint8_t *p)
 
 void print_ni_reply(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    const size_t captured = bytes_left(ctx, p);
+    cursor c = make_capture_cursor(ctx, p);
+    const size_t captured = c.remaining();
     if (length > captured) {
         PRINT("[|icmp6: node information reply]");
         return;
     }
-    if (!bytes_available(ctx, p, 8)) {
-        PRINT("%s", ICMP6_TRUNC);
+    c.skip(1); // type
+    const uint8_t code = c.u8();
+    c.skip(2); // checksum
+    const uint16_t qtype = c.be16();
+    const uint16_t flags = c.be16();
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
     PRINT(" node information reply (");
-    const uint8_t code = get_u8(p + 1);
     bool comma = false;
     switch (code) {
     case 0:
@@ -223,10 +229,9 @@ void print_ni_reply(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT(")");
         return;
     }
-    const uint16_t qtype = get_be16(p + 4);
-    const uint16_t flags = get_be16(p + 6);
     if (comma)
         PRINT(", ");
+    c.skip(8); // nonce
     switch (qtype) {
     case 0:
         PRINT("noop");
@@ -238,21 +243,24 @@ void print_ni_reply(dissect_context *ctx, const uint8_t *p, unsigned length)
         if (flags != 0)
             PRINT(" [%s]", (flags & NI_SUPTYPE_FLAG_COMPRESS) ? "C" : "");
         break;
-    case 2:
+    case 2: {
         PRINT("DNS name");
-        if (!bytes_available(ctx, p + 16, 5)) {
-            PRINT("%s", ICMP6_TRUNC);
+        const uint32_t ttl = c.be32();
+        c.need(1); // the name's first byte
+        if (print_truncated(ctx, c, "icmp6", marker_tight))
             return;
-        }
-        print_ni_dns_name(ctx, p + 20, captured - 20);
+        print_ni_dns_name(ctx, c);
         if (flags & NI_FQDN_FLAG_VALIDTTL)
-            PRINT(" [TTL=%u]", get_be32(p + 16));
+            PRINT(" [TTL=%u]", ttl);
         break;
+    }
     case 3:
         PRINT("node addresses");
         // RFC 4620 6.3: each entry is a 32-bit TTL followed by its address.
-        for (size_t i = 16; i + 20 <= captured; i += 20)
-            PRINT(" %s(%d)", ipv6_to_name(ctx, get_span(p + i + 4, 16)), int32_t(get_be32(p + i)));
+        while (c.remaining() >= 20) {
+            const int32_t ttl = int32_t(c.be32());
+            PRINT(" %s(%d)", ipv6_to_name(ctx, c.span(16)), ttl);
+        }
         if (flags != 0)
             print_nodeaddr_flags(ctx, flags, true);
         break;
@@ -279,53 +287,56 @@ void print_mld_query(dissect_context *ctx, const uint8_t *p, unsigned length)
 
 void print_mld(dissect_context *ctx, const uint8_t *p, unsigned)
 {
-    if (!bytes_available(ctx, p, 24))
+    cursor c = make_capture_cursor(ctx, p);
+    c.skip(4); // type, code, checksum
+    const unsigned delay = c.be16();
+    c.skip(2); // reserved
+    const uint8_t *group = c.span(16);
+    if (!c.ok())
         return;
-    PRINT("max resp delay: %d ", int(get_be16(p + 4)));
-    PRINT("addr: %s", ipv6_to_name(ctx, get_span(p + 8, 16)));
+    PRINT("max resp delay: %d ", int(delay));
+    PRINT("addr: %s", ipv6_to_name(ctx, group));
 }
 
 void print_mldv2_query(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (!bytes_available(ctx, p + 4, 2)) {
-        PRINT("%s", ICMP6_TRUNC);
+    cursor c = make_capture_cursor(ctx, p);
+    c.skip(4); // type, code, checksum
+    const unsigned mrc = c.be16();
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
-    const unsigned mrc = get_be16(p + 4);
     const unsigned delay = mrc < 32768 ? mrc : ((mrc & 0x0fff) | 0x1000) << (((mrc >> 12) & 7) + 3);
     if (ctx->verbose >= 1)
         PRINT(" [max resp delay=%d]", int(delay));
-    if (!bytes_available(ctx, p + 8, 16)) {
-        PRINT("%s", ICMP6_TRUNC);
+    c.skip(2); // reserved
+    const uint8_t *group = c.span(16);
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
-    PRINT(" [gaddr %s", ipv6_to_name(ctx, get_span(p + 8, 16)));
+    PRINT(" [gaddr %s", ipv6_to_name(ctx, group));
     if (ctx->verbose >= 1) {
-        if (!bytes_available(ctx, p + 24, 2)) {
-            PRINT("%s", ICMP6_TRUNC);
+        const uint8_t sr = c.u8();
+        const unsigned qqic = c.u8();
+        if (print_truncated(ctx, c, "icmp6", marker_tight))
             return;
-        }
-        const uint8_t sr = get_u8(p + 24);
         if (sr & 0x08)
             PRINT(" sflag");
         if (sr & 7)
             PRINT(" robustness=%d", sr & 7);
-        const unsigned qqic = get_u8(p + 25);
         const unsigned qqi = qqic < 128 ? qqic : ((qqic & 0x0f) | 0x10) << (((qqic >> 4) & 7) + 3);
         PRINT(" qqi=%d", int(qqi));
+    } else {
+        c.skip(2); // S flag and robustness, query interval code
     }
-    if (!bytes_available(ctx, p + 26, 2)) {
-        PRINT("%s", ICMP6_TRUNC);
+    const unsigned nsrcs = c.be16();
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
-    const unsigned nsrcs = get_be16(p + 26);
     if (nsrcs != 0) {
         if (length < 28 + 16 * nsrcs) {
             PRINT(" [invalid number of sources]");
         } else if (ctx->verbose >= 2) {
             PRINT(" {");
-            if (!print_sources(ctx, p + 28, nsrcs)) {
-                PRINT("%s", ICMP6_TRUNC);
+            if (!print_sources(ctx, c, nsrcs)) {
+                print_truncated(ctx, c, "icmp6", marker_tight);
                 return;
             }
             PRINT(" }");
@@ -342,11 +353,11 @@ void print_mldv2_report(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT(" [invalid len %d]", int(length));
         return;
     }
-    if (!bytes_available(ctx, p + 6, 2)) {
-        PRINT("%s", ICMP6_TRUNC);
+    cursor c = make_capture_cursor(ctx, p);
+    c.skip(6); // type, code, checksum, reserved
+    const unsigned ngroups = c.be16();
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
-    const unsigned ngroups = get_be16(p + 6);
     PRINT(", %d group record(s)", int(ngroups));
     if (ctx->verbose < 1)
         return;
@@ -356,38 +367,41 @@ void print_mldv2_report(dissect_context *ctx, const uint8_t *p, unsigned length)
             PRINT(" [invalid number of groups]");
             return;
         }
-        const uint8_t *rec = p + offset;
-        if (!bytes_available(ctx, rec, 20)) {
-            PRINT("%s", ICMP6_TRUNC);
+        const uint8_t type = c.u8();
+        const unsigned aux_words = c.u8();
+        const unsigned nsrcs = c.be16();
+        const uint8_t *group = c.span(16);
+        if (print_truncated(ctx, c, "icmp6", marker_tight))
             return;
-        }
-        PRINT(" [gaddr %s", ipv6_to_name(ctx, get_span(rec + 4, 16)));
-        PRINT(" %s", value_name(mldv2_record_type_names, "[v2-report-#%d]", get_u8(rec)));
-        const unsigned nsrcs = get_be16(rec + 2);
+        PRINT(" [gaddr %s", ipv6_to_name(ctx, group));
+        PRINT(" %s", value_name(mldv2_record_type_names, "[v2-report-#%d]", type));
         if (length < offset + 20 + 16 * size_t(nsrcs)) {
             PRINT(" [invalid number of sources %d]", int(nsrcs));
             return;
         }
         if (ctx->verbose == 1) {
             PRINT(", %d source(s)", int(nsrcs));
+            c.skip(16 * size_t(nsrcs));
         } else {
             PRINT(" {");
-            if (!print_sources(ctx, rec + 20, nsrcs)) {
-                PRINT("%s", ICMP6_TRUNC);
+            if (!print_sources(ctx, c, nsrcs)) {
+                print_truncated(ctx, c, "icmp6", marker_tight);
                 return;
             }
             PRINT(" }");
         }
-        // The auxiliary data (its length in 32-bit words at byte 1, RFC 3810
-        // 5.2.6) lies between this record's sources and the next record.
-        offset += 20 + 16 * size_t(nsrcs) + 4 * size_t(get_u8(rec + 1));
+        // The auxiliary data (its length in 32-bit words, RFC 3810 5.2.6)
+        // lies between this record's sources and the next record.
+        c.skip(4 * size_t(aux_words));
+        offset += 20 + 16 * size_t(nsrcs) + 4 * size_t(aux_words);
         PRINT("]");
     }
 }
 
 void print_node_info(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    if (get_u8(p) == ICMP6_NI_QUERY)
+    const cursor c = make_capture_cursor(ctx, p);
+    if (c.peek_u8() == ICMP6_NI_QUERY)
         print_ni_query(ctx, p);
     else
         print_ni_reply(ctx, p, length);
@@ -396,24 +410,23 @@ void print_node_info(dissect_context *ctx, const uint8_t *p, unsigned length)
 void print_ni_name(dissect_context *ctx, const uint8_t *start, const uint8_t *end)
 {
     PRINT(", \"");
-    const uint8_t *cp = start;
-    while (cp < end) {
-        const unsigned label = get_u8(cp);
-        cp++;
+    cursor c = make_cursor(ctx, start, size_t(end - start));
+    while (c.remaining() > 0) {
+        const unsigned label = c.u8();
         if (label == 0) {
-            if (cp == end)
+            if (c.remaining() == 0)
                 PRINT(".");
-            else if (!(end - cp == 1 && get_u8(cp) == 0))
+            else if (!(c.remaining() == 1 && c.peek_u8() == 0))
                 PRINT("???");
             break;
         }
-        if (label > size_t(end - cp)) {
+        if (label > c.remaining()) {
             PRINT("???");
             break;
         }
-        for (unsigned i = 0; i < label && cp < end; i++, cp++)
-            print_escaped_char(ctx, get_u8(cp));
-        if (end - cp >= 2 && get_u8(cp) != 0)
+        for (unsigned i = 0; i < label; i++)
+            print_escaped_char(ctx, c.u8());
+        if (c.remaining() >= 2 && c.peek_u8() != 0)
             PRINT(".");
     }
     PRINT("\"");
@@ -421,11 +434,17 @@ void print_ni_name(dissect_context *ctx, const uint8_t *start, const uint8_t *en
 
 void print_router_renum(dissect_context *ctx, const uint8_t *p, unsigned)
 {
-    if (!bytes_available(ctx, p, 16)) {
-        PRINT("%s", ICMP6_TRUNC);
+    cursor c = make_capture_cursor(ctx, p);
+    c.skip(1); // type
+    const uint8_t code = c.u8();
+    c.skip(2); // checksum
+    const uint32_t seq = c.be32();
+    const uint8_t segment = c.u8();
+    const uint8_t flags = c.u8();
+    const unsigned max_delay = c.be16();
+    const uint32_t rsvd = c.be32();
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
-    const uint8_t code = get_u8(p + 1);
     switch (code) {
     case 0:
         PRINT("router renum: command");
@@ -440,32 +459,37 @@ void print_router_renum(dissect_context *ctx, const uint8_t *p, unsigned)
         PRINT("router renum: code-#%d", code);
         break;
     }
-    PRINT(", seq=%u", get_be32(p + 4));
+    PRINT(", seq=%u", seq);
 
     if (ctx->verbose >= 1) {
-        const uint8_t flags = get_u8(p + 9);
         PRINT("[");
         if (flags != 0)
             PRINT("%s%s%s%s%s,", (flags & 0x80) ? "T" : "", (flags & 0x40) ? "R" : "", (flags & 0x20) ? "A" : "",
                   (flags & 0x10) ? "S" : "", (flags & 0x08) ? "P" : "");
-        PRINT("seg=%u,", get_u8(p + 8));
-        PRINT("maxdelay=%u", get_be16(p + 10));
-        if (const uint32_t rsvd = get_be32(p + 12); rsvd != 0)
+        PRINT("seg=%u,", segment);
+        PRINT("maxdelay=%u", max_delay);
+        if (rsvd != 0)
             PRINT("rsvd=0x%x", rsvd);
         PRINT("]");
     }
     if (code != 0)
         return;
 
-    const uint8_t *match = p + 16;
-    if (!bytes_available(ctx, match, 24)) {
-        PRINT("%s", ICMP6_TRUNC);
+    // The match-prefix part.
+    const uint8_t mcode = c.u8();
+    const uint8_t oplength = c.u8();
+    const uint8_t ordinal = c.u8();
+    const uint8_t matchlen = c.u8();
+    const uint8_t minlen = c.u8();
+    const uint8_t maxlen = c.u8();
+    c.skip(2); // reserved
+    const uint8_t *match_prefix = c.span(16);
+    if (print_truncated(ctx, c, "icmp6", marker_tight))
         return;
-    }
     char text[INET6_ADDRSTRLEN];
     PRINT("%s", ctx->verbose >= 2 ? "\n\t" : " ");
     PRINT("match(");
-    switch (const uint8_t mcode = get_u8(match)) {
+    switch (mcode) {
     case 1:
         PRINT("add");
         break;
@@ -480,42 +504,46 @@ void print_router_renum(dissect_context *ctx, const uint8_t *p, unsigned)
         break;
     }
     if (ctx->verbose >= 1)
-        PRINT(",ord=%u,min=%u,max=%u", get_u8(match + 2), get_u8(match + 4), get_u8(match + 5));
-    PRINT(",%s/%u", ipv6_text(match + 8, text, sizeof text), get_u8(match + 3));
+        PRINT(",ord=%u,min=%u,max=%u", ordinal, minlen, maxlen);
+    PRINT(",%s/%u", ipv6_text(match_prefix, text, sizeof text), matchlen);
     PRINT(")");
 
-    const int parts = int(get_u8(match + 1)) - 3;
+    const int parts = int(oplength) - 3;
     if (parts % 4 != 0) {
-        PRINT("%s", ICMP6_TRUNC);
+        PRINT("[|icmp6]");
         return;
     }
-    const uint8_t *use = match + 24;
-    for (int i = 0; i < parts / 4; i++, use += 32) {
-        if (!bytes_available(ctx, use, 32)) {
-            PRINT("%s", ICMP6_TRUNC);
+    for (int i = 0; i < parts / 4; i++) {
+        // A use-prefix part.
+        const uint8_t uselen = c.u8();
+        const uint8_t keeplen = c.u8();
+        const uint8_t mask = c.u8();
+        const uint8_t raflags = c.u8();
+        const uint32_t vltime = c.be32();
+        const uint32_t pltime = c.be32();
+        const uint32_t use_flags = c.be32();
+        const uint8_t *use_prefix = c.span(16);
+        if (print_truncated(ctx, c, "icmp6", marker_tight))
             return;
-        }
         PRINT("%s", ctx->verbose >= 2 ? "\n\t" : " ");
         PRINT("use(");
-        if (get_be32(use + 12) != 0) {
-            const uint8_t f = get_u8(use + 12);
+        if (use_flags != 0) {
+            const uint8_t f = uint8_t(use_flags >> 24);
             PRINT("%s%s,", (f & 0x80) ? "V" : "", (f & 0x40) ? "P" : "");
         }
         if (ctx->verbose >= 1) {
-            PRINT("mask=0x%x,", get_u8(use + 2));
-            PRINT("raflags=0x%x,", get_u8(use + 3));
-            const uint32_t vltime = get_be32(use + 4);
+            PRINT("mask=0x%x,", mask);
+            PRINT("raflags=0x%x,", raflags);
             if (vltime == 0xffffffff)
                 PRINT("vltime=infty,");
             else
                 PRINT("vltime=%u,", vltime);
-            const uint32_t pltime = get_be32(use + 8);
             if (pltime == 0xffffffff)
                 PRINT("pltime=infty,");
             else
                 PRINT("pltime=%u,", pltime);
         }
-        PRINT("%s/%u/%u", ipv6_text(use + 16, text, sizeof text), get_u8(use), get_u8(use + 1));
+        PRINT("%s/%u/%u", ipv6_text(use_prefix, text, sizeof text), uselen, keeplen);
         PRINT(")");
     }
 }
@@ -541,126 +569,142 @@ const char *format_rpl_dagid(const uint8_t *dagid, char *buf, size_t size)
     return buf;
 }
 
+// The options are walked as far as they were captured; length only bounds
+// the -vvv dump of each value.
 void print_rpl_options(dissect_context *ctx, const uint8_t *p, int length)
 {
     if (length < 2)
         return;
     length -= 2;
-    if (mark_truncated(ctx, p + 1, 1, "truncated"))
+    cursor c = make_capture_cursor(ctx, p);
+    c.need(2);
+    if (print_truncated(ctx, c, "truncated"))
         return;
-    while (bytes_available(ctx, p, 1)) {
-        const uint8_t type = get_u8(p);
+    while (c.remaining() > 0) {
+        const uint8_t type = c.u8();
         if (type == 0) {
             PRINT(" opt:pad0");
-            p += 1;
             length -= 1;
             continue;
         }
-        if (!bytes_available(ctx, p + 1, 1))
+        const unsigned optlen = c.u8();
+        if (!c.need(optlen))
             return;
-        const unsigned optlen = get_u8(p + 1);
-        if (!bytes_available(ctx, p, optlen + 2))
-            return;
+        const uint8_t *value = c.pos();
+        c.skip(optlen);
         PRINT(" opt:%s len:%u ", value_name(rpl_option_names, "unknown-%u", type), optlen + 2);
         if (ctx->verbose >= 3) {
             const int dump = int(optlen) < length ? int(optlen) : length;
             if (dump > 0)
-                hex_dump(ctx, " ", p + 2, unsigned(dump));
+                hex_dump(ctx, " ", value, unsigned(dump));
         }
-        p += optlen + 2;
         length -= int(optlen) + 2;
     }
 }
 
 void print_rpl(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
-    const uint8_t code = get_u8(p + 1);
+    cursor c = make_capture_cursor(ctx, p);
+    c.skip(1); // type
+    const uint8_t code = c.u8();
     if (code & 0x80) {
         PRINT(", (SEC) [worktodo]");
         return;
     }
     PRINT(", (CLR)");
+    c.skip(2); // checksum
     const int len = int(length);
     char dagid[65];
     switch (code) {
     case 0:
         PRINT("DODAG Information Solicitation");
         break;
-    case 1:
+    case 1: {
         PRINT("DODAG Information Object");
         if (ctx->verbose < 1)
             break;
-        if (mark_truncated(ctx, p + 4, 24, "truncated"))
+        const uint8_t instance = c.u8();
+        c.skip(1); // version
+        const unsigned rank = c.be16();
+        const uint8_t g_mop_prf = c.u8();
+        const uint8_t dtsn = c.u8();
+        c.skip(2); // flags, reserved
+        const uint8_t *id = c.span(16);
+        if (print_truncated(ctx, c, "truncated"))
             return;
-        {
-            const uint8_t g_mop_prf = get_u8(p + 8);
-            PRINT(" [dagid:%s,seq:%u,instance:%u,rank:%u,%smop:%s,prf:%u]",
-                  format_rpl_dagid(p + 12, dagid, sizeof dagid), get_u8(p + 9), get_u8(p + 4), get_be16(p + 6),
-                  (g_mop_prf & 0x80) ? "grounded," : "",
-                  value_name(rpl_mop_names, "mop%u", (g_mop_prf >> 3) & 7), g_mop_prf & 7u);
-        }
+        PRINT(" [dagid:%s,seq:%u,instance:%u,rank:%u,%smop:%s,prf:%u]", format_rpl_dagid(id, dagid, sizeof dagid),
+              dtsn, instance, rank, (g_mop_prf & 0x80) ? "grounded," : "",
+              value_name(rpl_mop_names, "mop%u", (g_mop_prf >> 3) & 7), g_mop_prf & 7u);
         if (ctx->verbose >= 2)
-            print_rpl_options(ctx, p + 28, len - 28);
+            print_rpl_options(ctx, c.pos(), len - 28);
         break;
+    }
     case 2: {
         PRINT("Destination Advertisement Object");
         if (ctx->verbose < 1)
             break;
-        if (mark_truncated(ctx, p + 4, 20, "truncated"))
+        const uint8_t instance = c.u8();
+        const uint8_t flags = c.u8();
+        c.skip(1); // reserved
+        const uint8_t seq = c.u8();
+        // The fixed part is taken as 20 bytes whether the DODAG id is
+        // there or not.
+        c.need(16);
+        if (print_truncated(ctx, c, "truncated"))
             return;
         if (len - 4 < 4) {
             PRINT(" [|length too short]");
             return;
         }
-        const uint8_t flags = get_u8(p + 5);
         const char *id = "<elided>";
-        const uint8_t *opts = p + 8;
         int optlen = len - 8;
         if (flags & 0x40) {
-            if (mark_truncated(ctx, p + 8, 16, "truncated"))
+            const uint8_t *dag = c.span(16);
+            if (print_truncated(ctx, c, "truncated"))
                 return;
             if (len - 8 < 16) {
                 PRINT(" [|length too short]");
                 return;
             }
-            id = format_rpl_dagid(p + 8, dagid, sizeof dagid);
-            opts = p + 24;
+            id = format_rpl_dagid(dag, dagid, sizeof dagid);
             optlen = len - 24;
         }
-        PRINT(" [dagid:%s,seq:%u,instance:%u%s%s,%02x]", id, get_u8(p + 7), get_u8(p + 4),
-              (flags & 0x80) ? ",acK" : "", (flags & 0x40) ? ",Dagid" : "", flags);
+        PRINT(" [dagid:%s,seq:%u,instance:%u%s%s,%02x]", id, seq, instance, (flags & 0x80) ? ",acK" : "",
+              (flags & 0x40) ? ",Dagid" : "", flags);
         if (ctx->verbose >= 2)
-            print_rpl_options(ctx, opts, optlen);
+            print_rpl_options(ctx, c.pos(), optlen);
         break;
     }
     case 3: {
         PRINT("Destination Advertisement Object Ack");
         if (ctx->verbose < 1)
             break;
-        if (mark_truncated(ctx, p + 4, 4, "dao-truncated"))
+        const uint8_t instance = c.u8();
+        const uint8_t flags = c.u8();
+        const uint8_t seq = c.u8();
+        const uint8_t status = c.u8();
+        if (print_truncated(ctx, c, "dao-truncated"))
             return;
         if (len - 4 < 4) {
             PRINT(" [|dao-length too short]");
             return;
         }
-        const uint8_t flags = get_u8(p + 5);
         const char *id = "<elided>";
-        const uint8_t *opts = p + 8;
         int optlen = len - 8;
         if (flags & 0x80) {
-            if (mark_truncated(ctx, p + 8, 16, "dao-truncated"))
+            const uint8_t *dag = c.span(16);
+            if (print_truncated(ctx, c, "dao-truncated"))
                 return;
             if (len - 8 < 16) {
                 PRINT(" [|dao-length too short]");
                 return;
             }
-            id = format_rpl_dagid(p + 8, dagid, sizeof dagid);
-            opts = p + 24;
+            id = format_rpl_dagid(dag, dagid, sizeof dagid);
             optlen = len - 24;
         }
-        PRINT(" [dagid:%s,seq:%u,instance:%u,status:%u]", id, get_u8(p + 6), get_u8(p + 4), get_u8(p + 7));
+        PRINT(" [dagid:%s,seq:%u,instance:%u,status:%u]", id, seq, instance, status);
         if (ctx->verbose >= 2)
-            print_rpl_options(ctx, opts, optlen);
+            print_rpl_options(ctx, c.pos(), optlen);
         break;
     }
     default:
