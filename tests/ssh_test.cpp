@@ -145,6 +145,36 @@ TEST(SshPrinter, NewKeysPerDirection)
     EXPECT_EQ(text_after(texts[1], built_mark), "16: SSHv2 IGNORE, length 12");
 }
 
+// Over IPv6 the direction is told by the whole addresses: a NEWKEYS from
+// one client leaves another client with the same ports in clear text.
+TEST(SshPrinter, NewKeysOverIpv6)
+{
+    auto segment6 = [](uint8_t client_last, const bytes &payload) {
+        bytes src(16, 0), dst(16, 0);
+        src[0] = dst[0] = 0x20;
+        src[1] = dst[1] = 0x01;
+        src[2] = dst[2] = 0x0d;
+        src[3] = dst[3] = 0xb8;
+        src[15] = client_last;
+        dst[15] = 2;
+        bytes seg = tcp(40000, 22, 1, 1, 0x18, 512, {}, payload);
+        bytes f = ether(0x86dd);
+        put_bytes(f, ipv6(6, src, dst, unsigned(seg.size())));
+        put_bytes(f, seg);
+        return f;
+    };
+    bytes ignore{2};
+    put_string(ignore, "x");
+    std::vector<std::string> texts = print_packets(
+        DLT_EN10MB,
+        {{segment6(1, clear_packet({21}))}, {segment6(1, clear_packet(ignore))}, {segment6(3, clear_packet(ignore))}},
+        "-n");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(text_after(texts[0], built_mark), "16: SSHv2 NEWKEYS, length 12");
+    EXPECT_EQ(text_after(texts[1], built_mark), "16: SSHv2 encrypted, length 16");
+    EXPECT_EQ(text_after(texts[2], built_mark), "16: SSHv2 IGNORE, length 12");
+}
+
 TEST(SshPrinter, BuiltMessages)
 {
     bytes disconnect{1};
