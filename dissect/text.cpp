@@ -92,7 +92,8 @@ int compose_counted_string(composer &c, const uint8_t *text, unsigned n, const u
     end = text_end(c.ctx, end);
     // The captured bytes, in runs that fit the composer at four output
     // bytes per input byte; plain characters go as they are.
-    const size_t avail = text < end ? size_t(end - text) : 0;
+    // A span a cursor could not give (nullptr) holds no captured byte.
+    const size_t avail = text != nullptr && text < end ? size_t(end - text) : 0;
     const unsigned whole = n < avail ? n : unsigned(avail);
     constexpr unsigned run = COMPOSER_SIZE / 8;
     for (unsigned i = 0; i < whole;) {
@@ -165,6 +166,8 @@ int print_unknown_data(dissect_context *ctx, const uint8_t *bytes, const char *i
         PRINT("%sDissector error: print_unknown_data called with negative length", indent);
         return 0;
     }
+    if (bytes == nullptr) // a span a cursor could not give
+        return 0;
     if (ctx->snapend < bytes) {
         PRINT("%sDissector error: print_unknown_data called with pointer past end of packet", indent);
         return 0;

@@ -721,7 +721,8 @@ bool print_isis_tlv_value(dissect_context *ctx, unsigned type, cursor &v, const 
         if (auth == 1) {
             PRINT(" \"");
             unsigned n = v.remaining();
-            print_counted_string(ctx, v.span(n), n, ctx->snapend);
+            if (const uint8_t *password = v.span(n))
+                print_counted_string(ctx, password, n, ctx->snapend);
             PRINT("\"");
             return v.empty();
         }
@@ -779,7 +780,8 @@ bool print_isis_tlv_value(dissect_context *ctx, unsigned type, cursor &v, const 
     case 137: {
         unsigned n = v.remaining();
         PRINT(": ");
-        print_counted_string(ctx, v.span(n), n, ctx->snapend);
+        if (const uint8_t *name = v.span(n))
+            print_counted_string(ctx, name, n, ctx->snapend);
         return true;
     }
     case 140:
