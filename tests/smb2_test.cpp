@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -247,6 +248,63 @@ TEST(Smb2Printer, HeadersAndChains)
         "win 512, length ");
 }
 
+// LOCK and the server's OPLOCK_BREAK notification, laid out as MS-SMB2
+// gives them on the header of the session above (tshark decodes them to
+// the same fields).
+TEST(Smb2Printer, LockAndOplockBreak)
+{
+    bytes lock = from_hex("fe534d4240000100000000000a00010010000000000000002c0100000000000000000000d0000f26a451aa83"
+                          "0000000000000000000000000000000000000000300001000000000051a77fba00000000df61b7a700000000"
+                          "00000000000000000a000000000000001200000000000000");
+    bytes oplock_break = from_hex("fe534d424000010000000000120001000100000000000000ffffffffffffffff000000000000000000000000"
+                                  "0000000000000000000000000000000000000000180001000000000051a77fba00000000df61b7a700000000");
+    run_cases(
+        {
+            {"lock", smb_segment(lock), "-n", "116: SMB2 LOCK request, mid 300, locks 1, length 112"},
+            {"lock, -v", smb_segment(lock), "-n -v",
+             "116: SMB2, length 112"
+             "\n\tLOCK (10) request, length 112"
+             "\n\t  flags [none], priority 1"
+             "\n\t  credit charge 1"
+             "\n\t  credits requested 1"
+             "\n\t  message id 300"
+             "\n\t  tree id 0x260f00d0"
+             "\n\t  session id 0x0000000083aa51a4"
+             "\n\t  locks 1"
+             "\n\t  lock sequence 0x00000000"
+             "\n\t  file id 0x00000000ba7fa751:0x00000000a7b761df"
+             "\n\t  lock offset 0, length 10, flags [Exclusive, Fail immediately]"},
+            {"oplock break notification", smb_segment(oplock_break), "-n",
+             "92: SMB2 OPLOCK_BREAK response, mid 18446744073709551615, oplock Level II, length 88"},
+        },
+        "win 512, length ");
+}
+
+// Messages that follow one another in a segment print in turn; a
+// segment whose second message goes on in the next one ends with
+// " [continued]".
+TEST(Smb2Printer, MessagesInOneSegment)
+{
+    bytes close = message_of(close_request);
+    bytes read = message_of(read_request);
+    bytes two = close;
+    put32(two, unsigned(read.size()));
+    put_bytes(two, read);
+    bytes cut = close;
+    put32(cut, unsigned(read.size()));
+    put_bytes(cut, bytes(read.begin(), read.begin() + 80));
+    run_cases(
+        {
+            {"two", smb_segment(two, unsigned(close.size())), "-n",
+             "209: SMB2 CLOSE request, mid 264, length 88; SMB2 READ request, mid 270, offset 0, data length 11, "
+             "length 113"},
+            {"the second continued", smb_segment(cut, unsigned(close.size())), "-n",
+             "176: SMB2 CLOSE request, mid 264, length 88; SMB2 READ request, mid 270, offset 0, data length 11 "
+             "[continued]"},
+        },
+        "win 512, length ");
+}
+
 // A message longer than its segment prints what the segment holds and
 // " [continued]"; one cut by the capture prints " [|smb2]".  Every cut of
 // the negotiate request and the compound chain is marked and reads nothing
@@ -275,10 +333,19 @@ TEST(Smb2Printer, CheckedSweepEveryCut)
         unsigned from;
     } frames[] = {{negotiate_request, 74}, {negotiate_response, 74}, {query_directory_request, 74},
                   {compound_request, 62}};
-    for (const auto &row : frames) {
-        std::vector<std::string> texts = print_every_cut(DLT_EN10MB, from_hex(row.frame), "-n -v", row.from);
+    // Two messages in one segment (a CLOSE and a READ).
+    bytes close = message_of(close_request), read = message_of(read_request);
+    bytes two = close;
+    put32(two, unsigned(read.size()));
+    put_bytes(two, read);
+    std::vector<std::pair<bytes, unsigned>> cases;
+    for (const auto &row : frames)
+        cases.push_back({from_hex(row.frame), row.from});
+    cases.push_back({smb_segment(two, unsigned(close.size())), 62});
+    for (const auto &[frame, from] : cases) {
+        std::vector<std::string> texts = print_every_cut(DLT_EN10MB, frame, "-n -v", from);
         for (size_t i = 0; i + 1 < texts.size(); ++i)
-            EXPECT_TRUE(has_truncation_mark(texts[i])) << "cut at " << row.from + i << ": " << texts[i];
+            EXPECT_TRUE(has_truncation_mark(texts[i])) << "cut at " << from + i << ": " << texts[i];
         EXPECT_FALSE(has_truncation_mark(texts.back())) << texts.back();
     }
 }

@@ -302,7 +302,7 @@ void print_smb_over_tcp(dissect_context *ctx, const uint8_t *p, unsigned length)
     }
     if (declared > 3 && length >= 8 && is_smb2(ctx, msg, length - 4)) {
         PRINT(": ");
-        print_smb2(ctx, msg, declared, length - 4);
+        print_smb2_over_tcp(ctx, p, length);
         return;
     }
     PRINT(" SMB-over-TCP packet:(raw data or continuation?)\n");

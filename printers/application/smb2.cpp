@@ -746,12 +746,17 @@ bool print_read(const out &o, cursor b, bool response)
             PRINT("data length %u", length);
         print_file_id(o, b);
         uint32_t minimum = b.le32();
-        b.skip(4);
+        uint32_t channel = b.le32();
         uint32_t remaining = b.le32();
+        b.skip(2); // channel information offset
+        unsigned channel_length = b.le16();
+        b.skip(1); // the fixed part's one byte of buffer
         if (o.stopped(b))
             return false;
         if (o.detail())
             PRINT("minimum count %u, remaining %u", minimum, remaining);
+        if ((channel != 0 || channel_length != 0) && o.detail())
+            PRINT("channel %u, channel information length %u", channel, channel_length);
         return true;
     }
     unsigned data_offset = b.u8();
@@ -1288,4 +1293,26 @@ void print_smb2(dissect_context *ctx, const uint8_t *p, unsigned declared, unsig
         print_literal(ctx, "SMB2 ");
     if (print_chain(o, c) && !o.verbose)
         PRINT(", length %u", declared);
+}
+
+void print_smb2_over_tcp(dissect_context *ctx, const uint8_t *p, unsigned length)
+{
+    // Each message has its 4-byte header: a zero byte and a 24-bit length.
+    unsigned at = 0;
+    for (;;) {
+        const unsigned declared = get_be24(p + at + 1);
+        print_smb2(ctx, p + at + 4, declared, length - at - 4);
+        if (declared > length - at - 4)
+            return; // continued in a later segment
+        at += 4 + declared;
+        // The segment holds more: a capture cut before the next header and
+        // magic is marked; bytes that are no SMB2 message are left.
+        if (length - at < 8 || mark_truncated(ctx, p + at, 8, "smb2") || get_u8(p + at) != 0 ||
+            !is_smb2(ctx, p + at + 4, length - at - 4))
+            return;
+        if (ctx->verbose > 0)
+            print_literal(ctx, "\n\t");
+        else
+            print_literal(ctx, "; ");
+    }
 }

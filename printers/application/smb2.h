@@ -17,3 +17,8 @@ bool is_smb2(const dissect_context *ctx, const uint8_t *p, unsigned length);
 // message that goes on past the segment prints what is there and
 // " [continued]".
 void print_smb2(dissect_context *ctx, const uint8_t *p, unsigned declared, unsigned available);
+
+// The SMB2/3 messages of a TCP 445 segment at p (its first 4 bytes, the
+// message header, captured, and an SMB2 message after them): each in turn
+// while whole messages follow one another in the segment.
+void print_smb2_over_tcp(dissect_context *ctx, const uint8_t *p, unsigned length);
