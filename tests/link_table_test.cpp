@@ -429,9 +429,10 @@ TEST(Bluetooth, H4Packets)
 {
     run(DLT_BLUETOOTH_HCI_H4_WITH_PHDR, {
         {"command", from_hex("00000000 01 030c 00"), "",
-         "Bluetooth HCI sent command, length 8, opcode 0x0c03 (OGF 0x03, OCF 0x003), parameter length 0"},
+         "Bluetooth HCI sent command, length 8, opcode Reset (0x0c03), OGF Controller and Baseband (0x03), OCF 0x003, "
+         "parameter length 0"},
         {"event", cat(from_hex("00000001 04 0e 04"), deadbeef), "",
-         "Bluetooth HCI received event, length 11, event 0x0e, parameter length 4" + dump4},
+         "Bluetooth HCI received event, length 11, event Command Complete (0x0e), parameter length 4" + dump4},
         {"ACL", cat(from_hex("00000001 02 0120 0400"), deadbeef), "-q",
          "Bluetooth HCI received ACL data, length 13, handle 1, pb 2, bc 0, data length 4"},
         {"SCO", from_hex("00000000 03 0200 00"), "", "Bluetooth HCI sent SCO data, length 8, handle 2, data length 0"},
