@@ -458,7 +458,7 @@ TEST(TcpPrint, PortHandOff)
     } cases[] = {
         {"http on 8080", seg(40000, 8080, get), "-n", "length 16: HTTP: GET / HTTP/1.1"},
         {"first matching row wins", seg(21, 80, get), "-n", "length 16: FTP: GET / HTTP/1.1"},
-        {"openflow", seg(6653, 40000, openflow), "-n", "length 8: OpenFlow version 4, type 0, length 8, xid 0x00000001"},
+        {"openflow", seg(6653, 40000, openflow), "-n", "length 8: OpenFlow 1.3, HELLO, xid 0x00000001, length 8"},
         // the message after the marker is cut short of the call header
         {"nfs call", seg(900, 2049, nfs_call), "-n", "length 12: NFS request xid 7 8 [|nfs]"},
         {"nfs call from the server port", seg(2049, 900, nfs_call), "-n", "length 12"},
