@@ -8,8 +8,10 @@
 // short (2 bytes), 3 extended (8 bytes).  Sequence number (1).  Then the
 // destination PAN id (2) and address when its mode is not 0, the source PAN
 // id (2) unless the PAN id compression bit says it equals the destination's,
-// and the source address.  The rest (auxiliary security header, payload and
-// FCS, if any) is dumped.
+// and the source address.  With -v the frame control field prints on its
+// own line with its flags by name, and a MAC command frame's command
+// identifier (the first byte after the addresses) by name.  The rest
+// (auxiliary security header, payload and FCS, if any) is dumped.
 #include "printers/other/ieee802154.h"
 
 #include "dissect/cursor.h"
@@ -23,8 +25,59 @@ constexpr value_name_table frame_type_names[] = {
     {1, "Data"},
     {2, "Ack"},
     {3, "Command"},
+    {5, "Multipurpose"},
+    {6, "Fragment"},
+    {7, "Extended"},
     {0, nullptr},
 };
+
+constexpr value_name_table frame_control_flag_names[] = {
+    {0x08, "security enabled"},
+    {0x10, "frame pending"},
+    {0x20, "ack request"},
+    {0x40, "PAN ID compression"},
+    {0, nullptr},
+};
+
+constexpr value_name_table addressing_mode_names[] = {
+    {0, "none"},
+    {1, "reserved"},
+    {2, "short"},
+    {3, "extended"},
+    {0, nullptr},
+};
+
+constexpr value_name_table frame_version_names[] = {
+    {0, "2003"},
+    {1, "2006"},
+    {2, "2015"},
+    {0, nullptr},
+};
+
+// The MAC command identifiers of IEEE 802.15.4-2006, table 82.
+constexpr value_name_table mac_command_names[] = {
+    {1, "Association Request"},
+    {2, "Association Response"},
+    {3, "Disassociation Notification"},
+    {4, "Data Request"},
+    {5, "PAN ID Conflict Notification"},
+    {6, "Orphan Notification"},
+    {7, "Beacon Request"},
+    {8, "Coordinator Realignment"},
+    {9, "GTS Request"},
+    {0, nullptr},
+};
+
+void print_frame_control(dissect_context *ctx, uint16_t fc)
+{
+    PRINT("\n\t  frame control 0x%04x: type %s (%u), flags [%s], destination mode %s (%u), version %s (%u), "
+          "source mode %s (%u)",
+          fc, value_name(frame_type_names, "Unknown", fc & 7), fc & 7u,
+          (fc & 0x78) != 0 ? flag_names(frame_control_flag_names, "", fc & 0x78) : "none",
+          value_name(addressing_mode_names, "Unknown", (fc >> 10) & 3), (fc >> 10) & 3u,
+          value_name(frame_version_names, "reserved", (fc >> 12) & 3), (fc >> 12) & 3u,
+          value_name(addressing_mode_names, "Unknown", (fc >> 14) & 3), (fc >> 14) & 3u);
+}
 
 unsigned address_length(unsigned mode)
 {
@@ -66,6 +119,8 @@ unsigned print_ieee802_15_4_link(dissect_context *ctx, const pcap_pkthdr *h, con
     PRINT(", length %u", h->len);
     if (dst_mode == 1 || src_mode == 1) {
         PRINT(", reserved addressing mode");
+        if (ctx->verbose > 0)
+            print_frame_control(ctx, fc);
         print_default_dump(ctx, p + fc_and_seq_length, caplen - fc_and_seq_length);
         return fc_and_seq_length;
     }
@@ -108,6 +163,18 @@ unsigned print_ieee802_15_4_link(dissect_context *ctx, const pcap_pkthdr *h, con
             print_address(ctx, dst_pan, dst, dst_mode);
         else
             PRINT("-");
+    }
+    if (ctx->verbose > 0)
+        print_frame_control(ctx, fc);
+    // A command frame without security names its command; its payload
+    // and the FCS are dumped with the rest.
+    if (ctx->verbose > 0 && (fc & 7) == 3 && (fc & 0x08) == 0) {
+        if (caplen <= need) {
+            PRINT(" [|802.15.4]");
+            return need;
+        }
+        const unsigned command = get_u8(q);
+        PRINT("\n\t  command %s (%u)", value_name(mac_command_names, "Unknown", command), command);
     }
     if (caplen > need)
         print_default_dump(ctx, q, caplen - need);
