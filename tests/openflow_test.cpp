@@ -32,6 +32,9 @@ const char *const flow_mod = "010e005800000008003008ee00010000000000000000000000
     "ffffffffffff00010008000810000000000000080002ffff";
 const char *const port_status = "010c0040000000090200000000000000000100000000000a6574683100000000"
     "00000000000000000000000000000000000000a0000000000000000000000000";
+const char *const flow_removed = "010b00580000000c003fffee000200000000000000000000000000000000080600000000"
+                                 "0000000000000000000000000000000000000005000a000000000003000001f4"
+                                 "000a0000000000000000000400000000000000a8";
 const char *const stats_request = "0110000c0000000a00000000";
 const char *const barrier = "011200080000000b";
 
@@ -52,53 +55,57 @@ TEST(OpenflowPrinter, Version10Messages)
         {
             {"hello", from_hex(hello), "-n", all, "OpenFlow 1.0, HELLO, xid 0x00000001, length 8"},
             {"error", from_hex(error), "-n", all,
-             "OpenFlow 1.0, ERROR, xid 0x00000002, length 12, BAD_REQUEST BAD_TYPE"},
+             "OpenFlow 1.0, ERROR, xid 0x00000002, BAD_REQUEST BAD_TYPE, length 12"},
             {"echo -vv", from_hex(echo), "-n -vv", all,
              "OpenFlow 1.0, ECHO_REQUEST, xid 0x00000003, length 10\n\t  0x0000:  6162"},
             {"features", from_hex(features), "-n", all,
-             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, length 80, dpid 0x0000000000000001"},
+             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, dpid 0x0000000000000001, length 80"},
             {"features -v", from_hex(features), "-n -v", all,
-             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, length 80, dpid 0x0000000000000001"
+             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, dpid 0x0000000000000001, length 80"
              "\n\t  buffers 256, tables 1"
              "\n\t  capabilities [FLOW_STATS, TABLE_STATS, PORT_STATS, QUEUE_STATS, ARP_MATCH_IP]"
              "\n\t  actions [OUTPUT, SET_VLAN_VID, SET_VLAN_PCP, STRIP_VLAN, SET_DL_SRC, SET_DL_DST, SET_NW_SRC, "
              "SET_NW_DST, SET_NW_TOS, SET_TP_SRC, SET_TP_DST, ENQUEUE]" +
                  port_line},
             {"features -vv", from_hex(features), "-n -vv", all,
-             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, length 80, dpid 0x0000000000000001"
+             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, dpid 0x0000000000000001, length 80"
              "\n\t  buffers 256, tables 1"
              "\n\t  capabilities [FLOW_STATS, TABLE_STATS, PORT_STATS, QUEUE_STATS, ARP_MATCH_IP]"
              "\n\t  actions [OUTPUT, SET_VLAN_VID, SET_VLAN_PCP, STRIP_VLAN, SET_DL_SRC, SET_DL_DST, SET_NW_SRC, "
              "SET_NW_DST, SET_NW_TOS, SET_TP_SRC, SET_TP_DST, ENQUEUE]" +
                  port_line + "\n\t    advertised [none], supported [none], peer [none]"},
             {"set config", from_hex(set_config), "-n", all,
-             "OpenFlow 1.0, SET_CONFIG, xid 0x00000005, length 12, flags FRAG_NORMAL, miss_send_len 128"},
+             "OpenFlow 1.0, SET_CONFIG, xid 0x00000005, flags FRAG_NORMAL, miss_send_len 128, length 12"},
             {"packet in", from_hex(packet_in), "-n", all,
-             "OpenFlow 1.0, PACKET_IN, xid 0x00000006, length 60, buffer 0x00000100, total_len 42, in_port 1, "
-             "reason NO_MATCH"},
+             "OpenFlow 1.0, PACKET_IN, xid 0x00000006, buffer 0x00000100, total_len 42, in_port 1, "
+             "reason NO_MATCH, length 60"},
             {"packet in -v -e", from_hex(packet_in), "-n -v -e", all,
-             "OpenFlow 1.0, PACKET_IN, xid 0x00000006, length 60, buffer 0x00000100, total_len 42, in_port 1, "
-             "reason NO_MATCH"
+             "OpenFlow 1.0, PACKET_IN, xid 0x00000006, buffer 0x00000100, total_len 42, in_port 1, "
+             "reason NO_MATCH, length 60"
              "\n\t  frame, length 42: 00:00:00:00:00:01 > 00:00:00:00:00:02, ethertype IPv4 (0x0800), length 42: "
              "(tos 0x0, ttl 64, id 1, offset 0, flags [none], proto ICMP (1), length 28)"
              "\n    10.0.0.1 > 10.0.0.2: ICMP echo request, id 0, seq 0, length 8"},
             {"packet out -v", from_hex(packet_out), "-n -v", all,
-             "OpenFlow 1.0, PACKET_OUT, xid 0x00000007, length 66, buffer 0xffffffff, in_port 1, actions_len 8"
+             "OpenFlow 1.0, PACKET_OUT, xid 0x00000007, buffer 0xffffffff, in_port 1, actions_len 8, length 66"
              "\n\t  action OUTPUT port FLOOD"
              "\n\t  frame, length 42: IP (tos 0x0, ttl 64, id 1, offset 0, flags [none], proto ICMP (1), length 28)"
              "\n    10.0.0.1 > 10.0.0.2: ICMP echo request, id 0, seq 0, length 8"},
             {"flow mod", from_hex(flow_mod), "-n", all,
-             "OpenFlow 1.0, FLOW_MOD, xid 0x00000008, length 88, ADD, priority 100"},
+             "OpenFlow 1.0, FLOW_MOD, xid 0x00000008, ADD, priority 100, length 88"},
             {"flow mod -v", from_hex(flow_mod), "-n -v", all,
-             "OpenFlow 1.0, FLOW_MOD, xid 0x00000008, length 88, ADD, priority 100"
+             "OpenFlow 1.0, FLOW_MOD, xid 0x00000008, ADD, priority 100, length 88"
              "\n\t  match in_port 1 dl_type 0x0800 nw_src 10.0.0.0/24 nw_dst 10.0.0.2/32"
              "\n\t  cookie 0x0000000000000000, idle_timeout 10, hard_timeout 0, buffer 0xffffffff, out_port NONE, "
              "flags [SEND_FLOW_REM]"
              "\n\t  action SET_NW_TOS 16\n\t  action OUTPUT port 2"},
+            {"flow removed -v", from_hex(flow_removed), "-n -v", all,
+             "OpenFlow 1.0, FLOW_REMOVED, xid 0x0000000c, priority 10, reason IDLE_TIMEOUT, length 88"
+             "\n\t  match in_port 2 dl_type 0x0806"
+             "\n\t  cookie 0x0000000000000005, duration 3.000000500s, idle_timeout 10, packets 4, bytes 168"},
             {"port status -v", from_hex(port_status), "-n -v", all,
-             "OpenFlow 1.0, PORT_STATUS, xid 0x00000009, length 64, reason MODIFY" + port_line},
+             "OpenFlow 1.0, PORT_STATUS, xid 0x00000009, reason MODIFY, length 64" + port_line},
             {"stats request", from_hex(stats_request), "-n", all,
-             "OpenFlow 1.0, STATS_REQUEST, xid 0x0000000a, length 12, DESC"},
+             "OpenFlow 1.0, STATS_REQUEST, xid 0x0000000a, DESC, length 12"},
             {"barrier", from_hex(barrier), "-n", all, "OpenFlow 1.0, BARRIER_REQUEST, xid 0x0000000b, length 8"},
         },
         show);
@@ -136,11 +143,11 @@ TEST(OpenflowPrinter, VersionsSegmentsAndFaults)
              "OpenFlow 1.0, HELLO, xid 0x00000001, length 16 [bad length 8]"},
             {"action length not a multiple of 8", from_hex("010d001400000007ffffffff0001000400000006"), "-n -v",
              all,
-             "OpenFlow 1.0, PACKET_OUT, xid 0x00000007, length 20, buffer 0xffffffff, in_port 1, actions_len 4"
+             "OpenFlow 1.0, PACKET_OUT, xid 0x00000007, buffer 0xffffffff, in_port 1, actions_len 4, length 20"
              "\n\t  action OUTPUT [bad length 6]"},
             {"cut header", from_hex(flow_mod), "-n", 5, "OpenFlow [|openflow]"},
             {"cut in the port", from_hex(features), "-n -v", 60,
-             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, length 80, dpid 0x0000000000000001"
+             "OpenFlow 1.0, FEATURES_REPLY, xid 0x00000004, dpid 0x0000000000000001, length 80"
              "\n\t  buffers 256, tables 1"
              "\n\t  capabilities [FLOW_STATS, TABLE_STATS, PORT_STATS, QUEUE_STATS, ARP_MATCH_IP]"
              "\n\t  actions [OUTPUT, SET_VLAN_VID, SET_VLAN_PCP, STRIP_VLAN, SET_DL_SRC, SET_DL_DST, SET_NW_SRC, "
@@ -152,7 +159,7 @@ TEST(OpenflowPrinter, VersionsSegmentsAndFaults)
 TEST(OpenflowPrinter, CheckedSweepEveryMessage)
 {
     CHECKED_SWEEP();
-    for (const char *msg : {error, features, packet_in, packet_out, flow_mod, port_status, stats_request}) {
+    for (const char *msg : {error, features, packet_in, packet_out, flow_mod, flow_removed, port_status, stats_request}) {
         bytes f = eth_ipv4(6, {10, 0, 0, 1}, {10, 0, 0, 2}, tcp(40000, 6653, 1, 0, 0x18, 8192, {}, from_hex(msg)));
         std::vector<std::string> cuts = print_every_cut(DLT_EN10MB, f, "-n -vv", 54);
         for (size_t i = 0; i + 1 < cuts.size(); ++i)

@@ -383,7 +383,7 @@ void print_frame(dissect_context *ctx, cursor &c)
 }
 
 // The body of a version 1.0 message after its header; c covers the body.
-bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
+bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c, unsigned mlen)
 {
     switch (type) {
     case 1: { // ERROR
@@ -395,6 +395,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
             PRINT(" %s", value_name(of10_error_codes[etype], "Unknown (%u)", code));
         else
             PRINT(" code %u", code);
+        PRINT(", length %u", mlen);
         if (ctx->verbose >= 2 && c.remaining() > 0)
             print_unknown_data(ctx, c.pos(), "\n\t  ", int(c.remaining()));
         c.skip_rest();
@@ -404,7 +405,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         uint32_t vendor = c.be32();
         if (print_truncated(ctx, c, "openflow"))
             return true;
-        PRINT(", vendor 0x%08x", vendor);
+        PRINT(", vendor 0x%08x, length %u", vendor, mlen);
         c.skip_rest();
         return false;
     }
@@ -416,7 +417,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         uint32_t caps = c.be32(), actions = c.be32();
         if (print_truncated(ctx, c, "openflow"))
             return true;
-        PRINT(", dpid 0x%016llx", static_cast<unsigned long long>(dpid));
+        PRINT(", dpid 0x%016llx, length %u", static_cast<unsigned long long>(dpid), mlen);
         if (ctx->verbose == 0) {
             c.skip_rest();
             return false;
@@ -437,7 +438,8 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         unsigned flags = c.be16(), miss = c.be16();
         if (print_truncated(ctx, c, "openflow"))
             return true;
-        PRINT(", flags %s, miss_send_len %u", value_name(of10_config_flag_names, "Unknown (%u)", flags), miss);
+        PRINT(", flags %s, miss_send_len %u, length %u", value_name(of10_config_flag_names, "Unknown (%u)", flags),
+              miss, mlen);
         return false;
     }
     case 10: { // PACKET_IN
@@ -449,18 +451,12 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         PRINT(", buffer 0x%08x, total_len %u", buffer, total);
         print_port_number(ctx, ", in_port ", in_port);
         PRINT(", reason %s", value_name(of10_packet_in_reasons, "Unknown (%u)", reason));
+        PRINT(", length %u", mlen);
         print_frame(ctx, c);
         return false;
     }
     case 11: { // FLOW_REMOVED
-        if (ctx->verbose) {
-            cursor m = c.sub(40);
-            print_match(ctx, m);
-            if (print_truncated(ctx, m, "openflow"))
-                return true;
-        } else {
-            c.skip(40);
-        }
+        cursor m = c.sub(40);
         uint64_t cookie = c.be64();
         unsigned priority = c.be16(), reason = c.u8();
         c.skip(1);
@@ -470,12 +466,14 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         uint64_t packets = c.be64(), octets = c.be64();
         if (print_truncated(ctx, c, "openflow"))
             return true;
-        PRINT("%scookie 0x%016llx, priority %u, reason %s", ctx->verbose ? "\n\t  " : ", ",
-              static_cast<unsigned long long>(cookie), priority,
-              value_name(of10_flow_removed_reasons, "Unknown (%u)", reason));
-        if (ctx->verbose)
-            PRINT("\n\t  duration %u.%09us, idle_timeout %u, packets %llu, bytes %llu", sec, nsec, idle,
-                  static_cast<unsigned long long>(packets), static_cast<unsigned long long>(octets));
+        PRINT(", priority %u, reason %s, length %u", priority,
+              value_name(of10_flow_removed_reasons, "Unknown (%u)", reason), mlen);
+        if (ctx->verbose == 0)
+            return false;
+        print_match(ctx, m);
+        PRINT("\n\t  cookie 0x%016llx, duration %u.%09us, idle_timeout %u, packets %llu, bytes %llu",
+              static_cast<unsigned long long>(cookie), sec, nsec, idle, static_cast<unsigned long long>(packets),
+              static_cast<unsigned long long>(octets));
         return false;
     }
     case 12: { // PORT_STATUS
@@ -484,6 +482,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         if (print_truncated(ctx, c, "openflow"))
             return true;
         PRINT(", reason %s", value_name(of10_port_reasons, "Unknown (%u)", reason));
+        PRINT(", length %u", mlen);
         if (ctx->verbose == 0) {
             c.skip_rest();
             return false;
@@ -501,6 +500,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         PRINT(", buffer 0x%08x", buffer);
         print_port_number(ctx, ", in_port ", in_port);
         PRINT(", actions_len %u", actions_len);
+        PRINT(", length %u", mlen);
         cursor actions = c.sub(actions_len);
         if (ctx->verbose) {
             if (print_actions(ctx, actions) || print_truncated(ctx, actions, "openflow"))
@@ -520,6 +520,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         if (print_truncated(ctx, c, "openflow"))
             return true;
         PRINT(", %s, priority %u", value_name(of10_flow_mod_commands, "Unknown (%u)", command), priority);
+        PRINT(", length %u", mlen);
         if (ctx->verbose == 0) {
             c.skip_rest();
             return false;
@@ -540,6 +541,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
             return true;
         print_port_number(ctx, ", port ", port);
         PRINT(", address %s", mac48_to_name(ctx, mac));
+        PRINT(", length %u", mlen);
         if (ctx->verbose) {
             PRINT("\n\t  config [%s]", flag_names(of10_port_config_names, "none", config));
             PRINT(", mask [%s]", flag_names(of10_port_config_names, "none", mask));
@@ -555,6 +557,7 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         PRINT(", %s", value_name(of10_stats_type_names, "Unknown (%u)", stype));
         if (type == 17 && (flags & 1))
             PRINT(", more");
+        PRINT(", length %u", mlen);
         if (ctx->verbose >= 2 && c.remaining() > 0)
             print_unknown_data(ctx, c.pos(), "\n\t  ", int(c.remaining()));
         c.skip_rest();
@@ -566,9 +569,11 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c)
         if (print_truncated(ctx, c, "openflow"))
             return true;
         print_port_number(ctx, ", port ", port);
+        PRINT(", length %u", mlen);
         return false;
     }
     default: // HELLO, ECHO, FEATURES_REQUEST, GET_CONFIG_REQUEST, BARRIER and the rest
+        PRINT(", length %u", mlen);
         if (ctx->verbose >= 2 && c.remaining() > 0)
             print_unknown_data(ctx, c.pos(), "\n\t  ", int(c.remaining()));
         c.skip_rest();
@@ -605,9 +610,9 @@ void print_openflow(dissect_context *ctx, const uint8_t *p, unsigned length)
             PRINT(", %s", name);
         else
             PRINT(", Unknown (%u)", type);
-        PRINT(", xid 0x%08x, length %u", xid, mlen);
+        PRINT(", xid 0x%08x", xid);
         if (mlen < OF_HEADER) {
-            PRINT(" [bad length %u]", mlen);
+            PRINT(", length %u [bad length %u]", mlen, mlen);
             return;
         }
         bool whole = seg.has(mlen);
@@ -615,9 +620,12 @@ void print_openflow(dissect_context *ctx, const uint8_t *p, unsigned length)
         msg.skip(OF_HEADER);
         bool marked = false;
         if (version == 1 && name != nullptr)
-            marked = print_of10_body(ctx, type, msg);
-        else if (ctx->verbose >= 2 && msg.remaining() > 0)
-            print_unknown_data(ctx, msg.pos(), "\n\t  ", int(msg.remaining()));
+            marked = print_of10_body(ctx, type, msg, mlen);
+        else {
+            PRINT(", length %u", mlen);
+            if (ctx->verbose >= 2 && msg.remaining() > 0)
+                print_unknown_data(ctx, msg.pos(), "\n\t  ", int(msg.remaining()));
+        }
         if (marked)
             return;
         if (print_truncated(ctx, msg, "openflow"))
