@@ -6,7 +6,11 @@
 // header), type of what follows (4: 1 a packet), data-link type of the frame
 // (4), interface name (24, NUL-padded); then flags, protocol family, frame
 // pre- and post-lengths, process id and name and more, skipped by the header
-// length.
+// length.  With -e -v, the fields of the 108-byte header as Darwin writes
+// it: flags (4, 36), protocol family (4, 40), frame pre-length (4, 44) and
+// post-length (4, 48), process id (4, 52) and command name (20, 56),
+// service class (4, 76), interface type (2, 80) and unit (2, 82), the
+// effective process id (4, 84) and command name (20, 88).
 #include "printers/other/pktap.h"
 
 #include "dissect/cursor.h"
@@ -17,6 +21,21 @@ namespace {
 constexpr unsigned pktap_fixed_length = 36;
 constexpr unsigned pktap_ifname_length = 24;
 constexpr uint32_t pktap_type_packet = 1;
+
+constexpr unsigned pktap_full_length = 108;
+
+void print_pktap_fields(dissect_context *ctx, const uint8_t *p)
+{
+    PRINT("\n\t  flags 0x%08x, protocol family %u, frame pre-length %u, post-length %u", get_le32(p + 36),
+          get_le32(p + 40), get_le32(p + 44), get_le32(p + 48));
+    PRINT("\n\t  process %d (", int32_t(get_le32(p + 52)));
+    print_nul_string(ctx, p + 56, p + 76);
+    PRINT("), service class %u, interface type %u, unit %u", get_le32(p + 76), unsigned(get_le16(p + 80)),
+          unsigned(get_le16(p + 82)));
+    PRINT("\n\t  effective process %d (", int32_t(get_le32(p + 84)));
+    print_nul_string(ctx, p + 88, p + 108);
+    PRINT(")");
+}
 
 void print_pktap_header(dissect_context *ctx, const uint8_t *p, unsigned length)
 {
@@ -29,7 +48,12 @@ void print_pktap_header(dissect_context *ctx, const uint8_t *p, unsigned length)
         PRINT("%s (%u)", name, dlt);
     else
         PRINT("%u", dlt);
-    PRINT(", length %u: ", length);
+    PRINT(", length %u", length);
+    // The fields only when the header as given holds them all, captured.
+    const uint32_t header_length = get_le32(p);
+    if (ctx->verbose > 0 && header_length >= pktap_full_length && bytes_available(ctx, p, pktap_full_length))
+        print_pktap_fields(ctx, p);
+    PRINT(": ");
 }
 
 } // namespace
