@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,9 @@ const char *const flow_removed = "010b00580000000c003fffee0002000000000000000000
                                  "0000000000000000000000000000000000000005000a000000000003000001f4"
                                  "000a0000000000000000000400000000000000a8";
 const char *const stats_request = "0110000c0000000a00000000";
+const char *const flow_stats_request = "011000380000000e00010000003ffffe00010000000000000000000000000000"
+                                       "0000000000000000000000000000000000000000ff00ffff";
+const char *const aggregate_reply = "011100240000000f00020000000000000000000a00000000000003d40000000200000000";
 const char *const barrier = "011200080000000b";
 
 // The text after "length N: " of the segment; caplen counts from the payload.
@@ -44,6 +48,21 @@ std::string show(const bytes &payload, const char *options, unsigned caplen)
     bytes f = eth_ipv4(6, {10, 0, 0, 1}, {10, 0, 0, 2}, tcp(40000, 6653, 1, 0, 0x18, 8192, {}, payload));
     std::string text = print_packet(DLT_EN10MB, f, options, caplen == all ? all : 54 + caplen);
     return text_after(text, "length " + std::to_string(payload.size()) + ": ");
+}
+
+// A description reply: 256-byte manufacturer, hardware and software
+// strings, a 32-byte serial number and a 256-byte datapath description.
+bytes desc_reply()
+{
+    bytes b = from_hex("0111042c0000000d00000000");
+    for (auto [text, size] : {std::pair<const char *, size_t>{"Nicira", 256}, {"hw", 256}, {"2.0", 256},
+                              {"None", 32}, {"dp0", 256}}) {
+        size_t at = b.size();
+        b.resize(at + size, 0);
+        for (size_t i = 0; text[i] != 0; ++i)
+            b[at + i] = uint8_t(text[i]);
+    }
+    return b;
 }
 
 const std::string port_line = "\n\t  port 1, address 00:00:00:00:00:0a, name \"eth1\", config [none], state "
@@ -106,6 +125,14 @@ TEST(OpenflowPrinter, Version10Messages)
              "OpenFlow 1.0, PORT_STATUS, xid 0x00000009, reason MODIFY, length 64" + port_line},
             {"stats request", from_hex(stats_request), "-n", all,
              "OpenFlow 1.0, STATS_REQUEST, xid 0x0000000a, DESC, length 12"},
+            {"desc reply -v", desc_reply(), "-n -v", all,
+             "OpenFlow 1.0, STATS_REPLY, xid 0x0000000d, DESC, length 1068\n\t  manufacturer \"Nicira\""
+             "\n\t  hardware \"hw\"\n\t  software \"2.0\"\n\t  serial \"None\"\n\t  datapath \"dp0\""},
+            {"flow stats request -v", from_hex(flow_stats_request), "-n -v", all,
+             "OpenFlow 1.0, STATS_REQUEST, xid 0x0000000e, FLOW, length 56\n\t  match in_port 1"
+             "\n\t  table 255, out_port NONE"},
+            {"aggregate reply -v", from_hex(aggregate_reply), "-n -v", all,
+             "OpenFlow 1.0, STATS_REPLY, xid 0x0000000f, AGGREGATE, length 36\n\t  packets 10, bytes 980, flows 2"},
             {"barrier", from_hex(barrier), "-n", all, "OpenFlow 1.0, BARRIER_REQUEST, xid 0x0000000b, length 8"},
         },
         show);
@@ -159,7 +186,7 @@ TEST(OpenflowPrinter, VersionsSegmentsAndFaults)
 TEST(OpenflowPrinter, CheckedSweepEveryMessage)
 {
     CHECKED_SWEEP();
-    for (const char *msg : {error, features, packet_in, packet_out, flow_mod, flow_removed, port_status, stats_request}) {
+    for (const char *msg : {error, features, packet_in, packet_out, flow_mod, flow_removed, port_status, stats_request, flow_stats_request, aggregate_reply}) {
         bytes f = eth_ipv4(6, {10, 0, 0, 1}, {10, 0, 0, 2}, tcp(40000, 6653, 1, 0, 0x18, 8192, {}, from_hex(msg)));
         std::vector<std::string> cuts = print_every_cut(DLT_EN10MB, f, "-n -vv", 54);
         for (size_t i = 0; i + 1 < cuts.size(); ++i)

@@ -382,6 +382,65 @@ void print_frame(dissect_context *ctx, cursor &c)
     print_ethernet(ctx, frame, length, captured, nullptr, nullptr);
 }
 
+// The statistics bodies with fixed fields: the description strings, the
+// flow and aggregate requests, the aggregate reply and the port request.
+// True after a marker.
+bool print_stats_body(dissect_context *ctx, bool request, unsigned stype, cursor &c)
+{
+    if (!request && stype == 0) { // DESC
+        static constexpr struct {
+            const char *label;
+            unsigned size;
+        } fields[] = {{"manufacturer", 256}, {"hardware", 256}, {"software", 256}, {"serial", 32}, {"datapath", 256}};
+        for (const auto &f : fields) {
+            const uint8_t *text = c.span(f.size);
+            if (print_truncated(ctx, c, "openflow"))
+                return true;
+            PRINT("\n\t  %s \"", f.label);
+            print_nul_string(ctx, text, text + f.size);
+            PRINT("\"");
+        }
+        return false;
+    }
+    if (request && (stype == 1 || stype == 2)) { // FLOW, AGGREGATE
+        cursor m = c.sub(40);
+        unsigned table = c.u8();
+        c.skip(1);
+        unsigned out_port = c.be16();
+        if (print_truncated(ctx, c, "openflow"))
+            return true;
+        print_match(ctx, m);
+        PRINT("\n\t  table %u", table);
+        print_port_number(ctx, ", out_port ", out_port);
+        return false;
+    }
+    if (!request && stype == 2) { // AGGREGATE
+        uint64_t packets = c.be64(), octets = c.be64();
+        uint32_t flows = c.be32();
+        c.skip(4);
+        if (print_truncated(ctx, c, "openflow"))
+            return true;
+        PRINT("\n\t  packets %llu, bytes %llu, flows %u", static_cast<unsigned long long>(packets),
+              static_cast<unsigned long long>(octets), flows);
+        return false;
+    }
+    if (request && (stype == 4 || stype == 5)) { // PORT, QUEUE
+        unsigned port = c.be16();
+        c.skip(2);
+        if (print_truncated(ctx, c, "openflow"))
+            return true;
+        print_port_number(ctx, "\n\t  port ", port);
+        if (stype == 5) {
+            uint32_t queue = c.be32();
+            if (print_truncated(ctx, c, "openflow"))
+                return true;
+            PRINT(", queue %u", queue);
+        }
+        return false;
+    }
+    return false;
+}
+
 // The body of a version 1.0 message after its header; c covers the body.
 bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c, unsigned mlen)
 {
@@ -558,6 +617,8 @@ bool print_of10_body(dissect_context *ctx, unsigned type, cursor &c, unsigned ml
         if (type == 17 && (flags & 1))
             PRINT(", more");
         PRINT(", length %u", mlen);
+        if (ctx->verbose && print_stats_body(ctx, type == 16, stype, c))
+            return true;
         if (ctx->verbose >= 2 && c.remaining() > 0)
             print_unknown_data(ctx, c.pos(), "\n\t  ", int(c.remaining()));
         c.skip_rest();
