@@ -94,8 +94,6 @@ const bytes fragment = from_hex(
 
 const char *const initiator_keys =
     "ikev2 I 0x7267d24c0268d7e8 0x262a010c9885744a sha256:0x00 aes128:0x731133313d58512d976d7f679629d066";
-const char *const responder_keys =
-    "ikev2 R 0x7267d24c0268d7e8 0x262a010c9885744a sha256:0x00 aes128:0x8eff6714dc1e4753bba8254783c59940";
 
 // ESP in UDP 4500 to 192.0.2.2, SPI 0x1000, AES-128-CBC with a 16-byte
 // check value, carrying IPv4 10.1.0.1.1000 > 10.2.0.1.2000 UDP "ping".

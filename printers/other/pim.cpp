@@ -453,7 +453,7 @@ void print_pim(dissect_context *ctx, const uint8_t *p, unsigned length, const ui
     if (ip_version != 0 && whole.has(covered)) {
         if (pim_checksum(p, covered, ip_header, ip_version) == 0)
             PRINT(" (correct)");
-        else if (type == 1 && pim_checksum(p, length, ip_header, ip_version) == 0 && whole.has(length))
+        else if (type == 1 && whole.has(length) && pim_checksum(p, length, ip_header, ip_version) == 0)
             PRINT(" (correct, over the whole message)");
         else
             PRINT(" (incorrect)");
