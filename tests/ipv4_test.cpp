@@ -164,10 +164,10 @@ TEST(Ipv4, PaddingAfterTheDatagramIsNotPayload)
     bytes ip = with_payload(ip4(8, {}, 8), 8);
     bytes frame = in_ether(ip);
     frame.resize(60, 0x55);
-    EXPECT_EQ(print_packet(DLT_EN10MB, frame, "-n"), "IP 10.0.0.1 > 10.0.0.2:  [|egp]");
+    EXPECT_EQ(print_packet(DLT_EN10MB, frame, "-n"), "IP 10.0.0.1 > 10.0.0.2:  [bad length 8]");
     bytes egp = ip4(8, {}, 10);
     put_bytes(egp, {2, 3, 0, 0, 0xff, 0xff, 0, 100, 0, 7});
-    EXPECT_EQ(show(egp), "IP 10.0.0.1 > 10.0.0.2: EGPv2, type 3, code 0, AS 100, seq 7, length 10");
+    EXPECT_EQ(show(egp), "IP 10.0.0.1 > 10.0.0.2: EGPv2, AS 100, seq 7, Neighbor Acquisition Request, length 10");
 }
 
 TEST(Ipv4, VerboseHeaderBlock)
