@@ -15,6 +15,12 @@ namespace {
 
 void quiet(dissect_context *, const char *, ...) {}
 
+// No check value, or the truncated HMACs of RFC 2404 and RFC 4868.
+bool known_check_length(int n)
+{
+    return n == 0 || n == 12 || n == 16 || n == 24 || n == 32;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -35,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     bool default_found = ctx.sa_default == nullptr;
     for (security_association *sa = ctx.sa_list; sa != nullptr;) {
         if (sa->cipher == nullptr || sa->secretlen < 0 || sa->secretlen > int(sizeof sa->secret) ||
-            (sa->authlen != 0 && sa->authlen != 12) || sa->ivlen < 0 ||
+            !known_check_length(sa->authlen) || sa->ivlen < 0 ||
             (sa->daddr_version != 0 && sa->daddr_version != 4 && sa->daddr_version != 6))
             abort();
         default_found |= sa == ctx.sa_default;
