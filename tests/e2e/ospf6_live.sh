@@ -62,14 +62,17 @@ done
 # The adjacency is full once both routers' Router LSAs describe the
 # transit link; that takes a few seconds with these timers.  The transit
 # link's Network LSA and its Intra-Area-Prefix LSA follow the adjacency
-# and may come after the first look at the capture finds it full.
-for _ in $(seq 100); do
+# and may come after the first look at the capture finds it full.  On a
+# loaded machine all of it can take much longer, so the wait is bounded by
+# time, not by a number of looks.
+deadline=$((SECONDS + 45))
+while [ "$SECONDS" -lt "$deadline" ]; do
     "$PACSIFT" -r "$work/ospf6.pcap" -n -v 2>/dev/null >"$work/out.txt"
     grep -q "Transit Network (2), metric 10: .*Neighbor Router-ID 10.0.0.2" "$work/out.txt" &&
         grep -q "LS-Ack" "$work/out.txt" && grep -q "Inter-Area-Prefix" "$work/out.txt" &&
         grep -q "Attached Router 10.0.0" "$work/out.txt" &&
-        grep -q "Prefix 2001:db8:12::/64, Options \[none\], Metric 10" "$work/out.txt" && break
-    sleep 0.1
+        grep -Eq "Prefix 2001:db8:12::/64, Options \[none\], Metric [0-9]+$" "$work/out.txt" && break
+    sleep 0.2
 done
 kill -INT "$capture_pid"
 wait "$capture_pid"
@@ -92,7 +95,9 @@ want $'^\t    Transit Network \\(2\\), metric 10: Interface-ID [0-9]+, Neighbor 
 want $'^\t    Flags \\[ABR, ASBR\\], Options \\[V6, External, Router, AF\\]$'
 want $'^\t  AS-External \\(0x4005\\), length 36: .*\\(correct\\)$'
 want $'^\t    Prefix 2001:db8:99::/48, Options \\[none\\]$'
-want $'^\t    Prefix 2001:db8:12::/64, Options \\[none\\], Metric 10$'
+# The transit prefix's metric is the one its originator gives it: BIRD
+# gives 0 or the interface cost, depending on which router is designated.
+want $'^\t    Prefix 2001:db8:12::/64, Options \\[none\\], Metric [0-9]+$'
 want $'^\t  Inter-Area-Prefix \\(0x2003\\), length 36: Advertising Router 10\\.0\\.0\\.1, .*\\(correct\\)$'
 want $'^\t    Prefix 2001:db8:1::/64, Options \\[none\\]$'
 want $'^\t    Attached Router 10\\.0\\.0\\.[12]$'
