@@ -1,5 +1,5 @@
-// DECnet Phase IV routing layer on Ethernet (ethertype 0x6003), after the
-// DECnet Phase IV routing layer functional specification.
+// DECnet Phase IV routing layer on Ethernet (ethertype 0x6003), as
+// Digital documented the Phase IV routing layer.
 //
 // The frame holds a 2-byte little-endian length, optional padding (a
 // first byte with bit 7 set whose low 7 bits count the pad bytes, itself

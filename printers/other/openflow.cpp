@@ -2,8 +2,8 @@
 // message opens with an 8-byte header: version 1 (1 = 1.0, 2 = 1.1, ...,
 // 6 = 1.5), type 1, length 2 (the whole message), transaction id 4; a
 // segment may hold several messages.  The header and the type's name are
-// decoded for versions 1.0 to 1.5; the bodies of version 1.0 (OpenFlow
-// Switch Specification 1.0.0):
+// decoded for versions 1.0 to 1.5; the bodies of version 1.0 (wire
+// protocol 0x01):
 //   ERROR           type 2, code 2, data
 //   ECHO            data
 //   VENDOR          vendor 4
